@@ -1,0 +1,268 @@
+#include "ConfigFile.h"
+
+#include "Limits.h"
+#include "Trace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace automata {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Hands out the bytes of a file one at a time from a large buffer.
+class ByteSource {
+public:
+    explicit ByteSource(std::FILE* file) : file_(file) {}
+
+    int get() {
+        if (next_ == end_ && !refill()) return EOF;
+        return static_cast<unsigned char>(buffer_[next_++]);
+    }
+    int peek() {
+        if (next_ == end_ && !refill()) return EOF;
+        return static_cast<unsigned char>(buffer_[next_]);
+    }
+
+private:
+    bool refill() {
+        end_ = std::fread(buffer_.get(), 1, kSize, file_);
+        next_ = 0;
+        return end_ > 0;
+    }
+
+    static constexpr std::size_t kSize = 1 << 16;
+    std::FILE* file_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kSize);
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
+
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void skipSpace(ByteSource& in) {
+    while (isSpace(in.peek())) in.get();
+}
+
+// A decimal int after any white space, as scanf's %d reads it; nothing when there is no
+// number or it does not fit an int.
+std::optional<int> readInt(ByteSource& in) {
+    skipSpace(in);
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') negative = in.get() == '-';
+    if (in.peek() < '0' || in.peek() > '9') return std::nullopt;
+    long long value = 0;
+    while (in.peek() >= '0' && in.peek() <= '9') {
+        value = value * 10 + (in.get() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The first word: white space skipped, then up to 23 characters up to the next white space.
+// A longer word is cut there and so matches no magic word.
+std::string readWord(ByteSource& in) {
+    skipSpace(in);
+    std::string word;
+    while (word.size() < 23 && in.peek() != EOF && !isSpace(in.peek())) word.push_back(static_cast<char>(in.get()));
+    return word;
+}
+
+// Reads rows × (columns cells, one separator of any kind). Cells must be '0' .. '0' + states - 1;
+// the separator may be missing only at the end of the file. Stores into `grid` when given.
+bool readCells(ByteSource& in, int rows, int columns, int states, Grid* grid) {
+    const int top = '0' + states - 1;
+    for (int r = 0; r < rows; ++r) {
+        Cell* out = grid ? (*grid)[r] : nullptr;
+        for (int c = 0; c < columns; ++c) {
+            const int ch = in.get();
+            if (ch < '0' || ch > top) return false;
+            if (out) out[c] = static_cast<Cell>(ch - '0');
+        }
+        in.get();
+    }
+    return true;
+}
+
+bool sizesFit(int rows, int columns) {
+    return rows >= kMinSide && columns >= kMinSide &&
+           static_cast<std::int64_t>(rows) * columns <= kMaxCells;
+}
+
+// The one reading of a configuration file, shared by the check and the loaders. With `content`
+// the cells are kept; with `log` the diagnostic lines of a check are written.
+FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content) {
+    FileCheck check;
+    const std::string word = readWord(in);
+    if (word.empty()) return check;
+    if (word == format.plainMagic) {
+        if (log) support::systemLog("%s", format.kindLog);
+        check.fileType = kPlainFile;
+    } else if (word == format.memoryMagic) {
+        check.fileType = kMemoryFile;
+    } else {
+        if (log) support::trace("%d x %d\n", check.rows, check.columns);
+        return check;
+    }
+
+    const std::optional<int> rows = readInt(in);
+    const std::optional<int> columns = rows ? readInt(in) : std::nullopt;
+    if (!rows || !columns) return check;
+    check.rows = *rows;
+    check.columns = *columns;
+    if (check.fileType == kPlainFile && log) support::systemLog("Se leeran %d x %d celulas", check.rows, check.columns);
+    if (!sizesFit(check.rows, check.columns)) return check;
+
+    int tau = 0;
+    if (check.fileType == kMemoryFile) {
+        const std::optional<int> depth = readInt(in);
+        if (!depth) return check;
+        check.tau = *depth;
+        if (check.tau < 1 || check.tau > kMaxTau) return check;
+        tau = check.tau;
+    }
+    in.get();  // the end of the header line, whatever it is
+
+    if (content) {
+        content->grid.resize(check.columns, check.rows);
+        content->layers.assign(static_cast<std::size_t>(tau), Grid(check.columns, check.rows));
+    }
+    for (int k = 0; k < tau; ++k) {
+        if (!readCells(in, check.rows, check.columns, format.states,
+                       content ? &content->layers[static_cast<std::size_t>(k)] : nullptr))
+            return check;
+        in.get();  // the empty line after a layer
+    }
+    if (!readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr)) return check;
+    if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
+
+    if (log) support::trace("%d x %d\n", check.rows, check.columns);
+    check.valid = true;
+    return check;
+}
+
+FilePtr openForReading(const std::filesystem::path& path) {
+    return FilePtr(std::fopen(path.c_str(), "rb"));
+}
+
+// The file a save really writes: symbolic links followed, dangling ones included, so that
+// replacing the file does not replace the link.
+std::filesystem::path resolveLinks(std::filesystem::path path) {
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Appends one row of cells as digits and a newline.
+void appendRow(std::string& out, std::span<const Cell> row) {
+    for (Cell c : row) out.push_back(static_cast<char>('0' + c));
+    out.push_back('\n');
+}
+
+template <class WriteBody>
+bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody) {
+    const std::filesystem::path target = resolveLinks(requested);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (folder / hidden).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+        // Keeping the owner needs privileges; a file we may replace is ours to own otherwise.
+        [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeBody(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    ok = (std::fclose(file) == 0) && ok;
+    if (ok) ok = std::rename(pattern.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(pattern.c_str());
+    return ok;
+}
+
+bool writeGrid(std::FILE* file, const Grid& grid) {
+    std::string row;
+    row.reserve(static_cast<std::size_t>(grid.columns()) + 1);
+    for (int r = 0; r < grid.rows(); ++r) {
+        row.clear();
+        appendRow(row, grid.row(r));
+        if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format) {
+    FilePtr file = openForReading(path);
+    if (!file) return {};
+    ByteSource in(file.get());
+    return parse(in, format, true, nullptr);
+}
+
+std::optional<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                            int fileType) {
+    FilePtr file = openForReading(path);
+    if (!file) return std::nullopt;
+    ByteSource in(file.get());
+    ConfigContent content;
+    const FileCheck check = parse(in, format, false, &content);
+    if (!check.valid || check.fileType != fileType) return std::nullopt;
+    return content;
+}
+
+bool writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid) {
+    return writeReplacing(path, [&](std::FILE* file) {
+        return std::fprintf(file, "%.*s\n%d %d\n", static_cast<int>(format.plainMagic.size()),
+                            format.plainMagic.data(), grid.rows(), grid.columns()) > 0 &&
+               writeGrid(file, grid);
+    });
+}
+
+bool writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
+                     std::span<const Grid* const> layers, const Grid& grid) {
+    return writeReplacing(path, [&](std::FILE* file) {
+        if (std::fprintf(file, "%.*s\n%d %d\n%d\n", static_cast<int>(format.memoryMagic.size()),
+                         format.memoryMagic.data(), grid.rows(), grid.columns(),
+                         static_cast<int>(layers.size())) <= 0)
+            return false;
+        for (const Grid* layer : layers)
+            if (!writeGrid(file, *layer) || std::fputc('\n', file) == EOF) return false;
+        return writeGrid(file, grid);
+    });
+}
+
+}  // namespace automata

@@ -1,0 +1,69 @@
+// Plain-text configuration files of both automata: one reader, one writer and one check,
+// parameterised by each automaton's magic words, cell characters and log text.
+#pragma once
+
+#include "Grid.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace automata {
+
+/// What tells one automaton's files from another's.
+struct FileFormat {
+    std::string_view plainMagic;   ///< first word of a file holding a grid only
+    std::string_view memoryMagic;  ///< first word of a file holding a history and a grid
+    int states;                    ///< cells are the characters '0' .. '0' + states - 1
+    const char* kindLog;           ///< system-log line when a plain file is recognised
+};
+
+inline constexpr FileFormat kExcitableFormat{"Q7", "Q7WM", 3, "Es un Q7"};
+inline constexpr FileFormat kLifeFormat{"LIFELIKE", "LIFELIKEWM", 2, "Es un lifelike"};
+
+/// File kinds; the codes match the lattice type of the windows (0 plain, 1 with memory).
+inline constexpr int kUnknownFile = -1;
+inline constexpr int kPlainFile = 0;
+inline constexpr int kMemoryFile = 1;
+
+/// The answer of `checkConfigFile`. `rows`, `columns` and `tau` are meaningful only when
+/// `valid`; `tau` is -1 for a plain file.
+struct FileCheck {
+    bool valid = false;
+    int fileType = kUnknownFile;
+    int rows = -1;
+    int columns = -1;
+    int tau = -1;
+};
+
+/// Reads the whole file without building a lattice and says whether a lattice can load it:
+/// a known first word, two sizes of at least 2 rows and 2 columns within `kMaxCells`, for a
+/// memory file a `tau` from 1 to `kMaxTau`, and every cell character present and valid.
+/// Content after the last row is not examined. Writes the diagnostic lines of a file check.
+FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format);
+
+/// What a file holds: the current grid and, for a memory file, the history layers, oldest first.
+struct ConfigContent {
+    Grid grid;
+    std::vector<Grid> layers;
+};
+
+/// Reads a file of kind `fileType` whole, checking it as `checkConfigFile` does. Answers nothing
+/// when the file cannot be read, is of another kind or fails the check, so that a caller can
+/// leave its lattice untouched.
+std::optional<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                            int fileType);
+
+/// Writes a plain file of `grid`. Writes through a temporary file in the same folder renamed
+/// into place, so an existing file is replaced whole or not at all; a symbolic link is followed
+/// to the file it names, and an existing file keeps its permissions. False when anything fails.
+bool writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
+
+/// Writes a memory file: the history `layers` (oldest first, each shaped like `grid`) and the
+/// current `grid`, in the same safe way as `writePlainFile`.
+bool writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
+                     std::span<const Grid* const> layers, const Grid& grid);
+
+}  // namespace automata

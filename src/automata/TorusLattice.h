@@ -1,0 +1,127 @@
+// TorusLattice: what both automata share: the grids, sizes, per-state counters, step count,
+// random start and the synchronous torus step.
+#pragma once
+
+#include "ConfigFile.h"
+#include "Grid.h"
+#include "Limits.h"
+#include "TorusStep.h"
+#include "Trace.h"
+
+#include <array>
+#include <cassert>
+#include <cstdlib>
+#include <filesystem>
+
+namespace automata {
+
+/// A lattice of cells with `States` states (codes 0..States-1) closed into a torus. Owns its
+/// grids; the grid returned by `evolutionSpace()` keeps its identity for the lattice's life,
+/// and its row pointers stay valid until the next step or `setDimensions`.
+template <int States>
+class TorusLattice {
+public:
+    static_assert(States >= 2);
+
+    /// Number of columns.
+    int getRing() const { return evolutionSpace_.columns(); }
+    /// Number of rows.
+    int getLines() const { return evolutionSpace_.rows(); }
+
+    int times() const { return times_; }
+    void setTimes(int times) { times_ = times; }
+
+    const Grid& evolutionSpace() const { return evolutionSpace_; }
+
+    /// Cells counted in `state` after the last random start, clear, step or load.
+    int counter(int state) const { return counters_[static_cast<std::size_t>(state)]; }
+
+    /// Copies every cell of `grid`, which must have this lattice's shape. Counters and the step
+    /// count are left as they are.
+    void changeSpace(const Grid& grid) {
+        assert(grid.sameShape(evolutionSpace_) && "changeSpace takes a grid of the lattice's shape");
+        std::copy(grid.cells().begin(), grid.cells().end(), evolutionSpace_.cells().begin());
+    }
+
+protected:
+    TorusLattice() = default;
+    ~TorusLattice() = default;
+    TorusLattice(const TorusLattice&) = default;
+    TorusLattice& operator=(const TorusLattice&) = default;
+
+    /// New zeroed grids of the given size; counters, step count and rule are unchanged.
+    void resizeGrids(int columns, int rows) {
+        assert(columns >= kMinSide && rows >= kMinSide && "a torus step needs two rows and two columns");
+        support::trace("Poniendo dim %dx%d\n", rows, columns);
+        evolutionSpace_.resize(columns, rows);
+        auxiliarSpace_.resize(columns, rows);
+        scratch_.resize(columns);
+    }
+
+    /// Every cell 0, counted as such; the step count is unchanged.
+    void clearGrids() {
+        evolutionSpace_.fill(0);
+        auxiliarSpace_.fill(0);
+        counters_ = {};
+        counters_[0] = static_cast<int>(evolutionSpace_.size());
+    }
+
+    /// Random start: cells row by row, each from one draw r = rand() / 2^31 in [0, 1); the cell
+    /// takes the first state s with r <= upTo[s], else the last state. Resets the step count.
+    void randomFill(const std::array<double, States - 1>& upTo) {
+        counters_ = {};
+        for (Cell& cell : evolutionSpace_.cells()) {
+            const double r = std::rand() / 2147483648.0;
+            int state = 0;
+            while (state < States - 1 && !(r <= upTo[static_cast<std::size_t>(state)])) ++state;
+            cell = static_cast<Cell>(state);
+            ++counters_[static_cast<std::size_t>(state)];
+        }
+        times_ = 0;
+    }
+
+    void recount() {
+        counters_ = {};
+        for (int r = 0; r < evolutionSpace_.rows(); ++r) countStates<States>(evolutionSpace_.row(r), counters_);
+    }
+
+    /// One synchronous step: every cell becomes `rule(cell, excitedOrLivingNeighbours)`;
+    /// the counters are recounted and the step count advances.
+    template <class Rule>
+    void stepGrids(Rule rule) {
+        counters_ = {};
+        stepTorus(evolutionSpace_, auxiliarSpace_, scratch_, rule,
+                  [this](int row) { countStates<States>(auxiliarSpace_.row(row), counters_); });
+        // The next states are whole in the scratch grid; exchanging the buffers replaces the
+        // copy back, and the old states left in the scratch grid are never read.
+        std::swap(evolutionSpace_, auxiliarSpace_);
+        ++times_;
+    }
+
+    bool savePlain(const std::filesystem::path& path, const FileFormat& format) const {
+        return writePlainFile(path, format, evolutionSpace_);
+    }
+
+    /// Loads a plain file whole or not at all: the file's size and grid, step count 0,
+    /// counters recounted.
+    bool loadPlain(const std::filesystem::path& path, const FileFormat& format) {
+        std::optional<ConfigContent> content = readConfigFile(path, format, kPlainFile);
+        if (!content) return false;
+        resizeGrids(content->grid.columns(), content->grid.rows());
+        evolutionSpace_ = std::move(content->grid);
+        times_ = 0;
+        recount();
+        support::trace("Dimensiones %d x %d\n", getLines(), getRing());
+        return true;
+    }
+
+    Grid evolutionSpace_;
+    Grid auxiliarSpace_;
+    std::array<int, States> counters_{};
+    int times_ = 0;
+
+private:
+    NeighbourScratch scratch_;
+};
+
+}  // namespace automata

@@ -1,0 +1,55 @@
+// Lattice: the three-state excitable medium (rest, excited, refractory) on a torus.
+#pragma once
+
+#include "TorusLattice.h"
+
+#include <filesystem>
+
+/// A resting cell is excited when the number of excited neighbours n satisfies
+/// theta1 <= n <= theta2; an excited cell turns refractory and a refractory one rests.
+/// Cell codes: 0 rest, 1 excited, 2 refractory.
+class Lattice : public automata::TorusLattice<3> {
+public:
+    Lattice() = default;
+    virtual ~Lattice() = default;
+
+    /// New zeroed grids of `columns` × `rows` (each at least 2). Counters, step count and
+    /// thresholds are unchanged.
+    void setDimensions(int columns, int rows) { resizeGrids(columns, rows); }
+
+    /// Every cell at rest; the step count is unchanged.
+    virtual void clear() { clearGrids(); }
+
+    /// Random start: a cell rests when its draw r <= `rest`, is excited when r <= `rest` +
+    /// `excited`, and is refractory otherwise. The refractory share is what the other two
+    /// leave; the third argument is not consulted. Resets the step count.
+    virtual void setRandomCondition(double rest, double excited, double refractory);
+
+    /// One synchronous step; recounts and adds 1 to the step count.
+    virtual void evolution();
+
+    int counterRest() const { return counter(0); }
+    int counterExcited() const { return counter(1); }
+    int counterRefractory() const { return counter(2); }
+
+    int theta1() const { return theta1_; }
+    void setTheta1(int theta) { theta1_ = theta; }
+    int theta2() const { return theta2_; }
+    void setTheta2(int theta) { theta2_ = theta; }
+
+    /// Writes the grid as a plain file. False when the file cannot be written; an existing
+    /// file is then left as it was.
+    virtual bool save(const std::filesystem::path& path) const;
+
+    /// Loads a plain file: the file's size and grid, step count 0, counters recounted.
+    /// The file is read and checked whole first; on failure the lattice is left as it was.
+    virtual bool loadSpaceFromFile(const std::filesystem::path& path);
+
+protected:
+    /// The plain step, without the memory of subclasses.
+    void plainEvolution();
+
+private:
+    int theta1_ = 0;
+    int theta2_ = 0;
+};

@@ -1,0 +1,97 @@
+#include "LatticeWMemory.h"
+
+#include "ConfigFile.h"
+#include "Trace.h"
+
+#include <cassert>
+
+void LatticeWMemory::setDimensions(int columns, int rows, int tau) {
+    Lattice::setDimensions(columns, rows);
+    history_.reset(tau, evolutionSpace_);
+    computeMemoryFunction();
+}
+
+void LatticeWMemory::clear() {
+    Lattice::clear();
+    history_.clear();
+}
+
+void LatticeWMemory::setRandomCondition(double rest, double excited, double refractory) {
+    Lattice::setRandomCondition(rest, excited, refractory);
+    history_.reset(getTau(), evolutionSpace_);
+}
+
+void LatticeWMemory::computeMemoryFunction() {
+    support::trace("Calculando funcion de memoria\n");
+    const int side = getTau() + 1;
+    memoryFunction_.assign(static_cast<std::size_t>(side * side * side), -1);
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            for (int k = 0; k < side; ++k) {
+                const int counts[3] = {i, j, k};
+                int chosen = 0;
+                int best = i;
+                for (int state = 1; state < 3; ++state) {
+                    const bool wins = functionType_ == 0   ? counts[state] > best
+                                      : functionType_ == 1 ? counts[state] < best
+                                                           : false;
+                    if (wins) {
+                        chosen = state;
+                        best = counts[state];
+                    }
+                }
+                const int entry = (i == best && j == best && k == best) ? -1 : chosen;
+                memoryFunction_[static_cast<std::size_t>((i * side + j) * side + k)] = entry;
+                support::trace("%d %d %d -> %d\n", i, j, k, entry);
+            }
+        }
+    }
+    // The step reads only histories of exactly tau entries, so it looks up by the excited and
+    // refractory counts alone.
+    choice_.assign(static_cast<std::size_t>(history_.choiceTableSize()), -1);
+    for (int j = 0; j < side; ++j)
+        for (int k = 0; j + k < side; ++k)
+            choice_[static_cast<std::size_t>(history_.choiceIndex({j, k}))] =
+                static_cast<automata::Cell>(memoryFunction(getTau() - j - k, j, k));
+}
+
+int LatticeWMemory::memoryFunction(int rest, int excited, int refractory) const {
+    const int side = getTau() + 1;
+    assert(rest >= 0 && rest < side && excited >= 0 && excited < side && refractory >= 0 && refractory < side);
+    return memoryFunction_[static_cast<std::size_t>((rest * side + excited) * side + refractory)];
+}
+
+void LatticeWMemory::evolution() {
+    history_.evolve(evolutionSpace_, times_, choice_, [this] { plainEvolution(); });
+}
+
+void LatticeWMemory::changeTau(int tau) {
+    if (tau == getTau()) return;
+    times_ = 0;
+    history_.reset(tau, evolutionSpace_);
+    computeMemoryFunction();
+}
+
+void LatticeWMemory::setFunctionType(int type) {
+    const bool changed = type != functionType_;
+    functionType_ = type;
+    if (changed && !memoryFunction_.empty()) computeMemoryFunction();
+}
+
+bool LatticeWMemory::save(const std::filesystem::path& path) const {
+    return automata::writeMemoryFile(path, automata::kExcitableFormat, history_.layers(), evolutionSpace_);
+}
+
+bool LatticeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
+    std::optional<automata::ConfigContent> content =
+        automata::readConfigFile(path, automata::kExcitableFormat, automata::kMemoryFile);
+    if (!content) return false;
+    const int tau = static_cast<int>(content->layers.size());
+    setDimensions(content->grid.columns(), content->grid.rows(), tau);
+    history_.adopt(std::move(content->layers));
+    changeSpace(content->grid);
+    computeMemoryFunction();
+    times_ = tau;
+    recount();
+    return true;
+}

@@ -1,0 +1,14 @@
+// Diagnostics shared by every program: trace lines on standard output and system-log lines.
+#pragma once
+
+namespace support {
+
+/// Writes a trace line to standard output exactly as formatted (printf rules; the caller
+/// supplies any newline).
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Writes one line to the system log (syslog, user facility) and echoes it to standard error.
+/// No newline is needed in `format`.
+void systemLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace support

@@ -1,0 +1,202 @@
+// Configuration files: the check, the all-or-nothing reader and the replacing writer.
+#include "ConfigFile.h"
+
+#include "Limits.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using automata::checkConfigFile;
+using automata::FileCheck;
+using automata::FileFormat;
+using automata::Grid;
+using automata::kExcitableFormat;
+using automata::kLifeFormat;
+using testing_support::gridOf;
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+
+namespace {
+
+struct CheckCase {
+    const char* what;
+    std::string content;
+    bool valid;
+    int fileType;
+    int rows = -1, columns = -1, tau = -1;  // compared only for valid files
+};
+
+void expectChecks(const FileFormat& format, const std::vector<CheckCase>& cases) {
+    ScratchFolder folder;
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileCheck check;
+        testing::internal::CaptureStderr();
+        traceOf([&] { check = checkConfigFile(folder.write("f.txt", c.content), format); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(check.valid, c.valid);
+        EXPECT_EQ(check.fileType, c.fileType);
+        if (c.valid) {
+            EXPECT_EQ(check.rows, c.rows);
+            EXPECT_EQ(check.columns, c.columns);
+            EXPECT_EQ(check.tau, c.tau);
+        }
+    }
+}
+
+TEST(ConfigFileCheck, ExcitableFiles) {
+    expectChecks(kExcitableFormat, {
+        {"plain", "Q7\n3 5\n01201\n22222\n00000\n", true, 0, 3, 5},
+        {"sizes on the magic word's line", "Q7 2 3\n012\n210\n", true, 0, 2, 3},
+        {"sizes on two lines", "Q7\n2\n3\n012\n210\n", true, 0, 2, 3},
+        {"a letter separates rows", "Q7\n2 3\n012x210y", true, 0, 2, 3},
+        {"last separator missing", "Q7\n2 3\n012\n210", true, 0, 2, 3},
+        {"extra lines after the grid", "Q7\n2 2\n01\n10\nnot read\n", true, 0, 2, 2},
+        {"leading white space", "\n\t Q7\n2 2\n01\n10\n", true, 0, 2, 2},
+        {"explicit plus sign", "Q7\n+2 2\n01\n10\n", true, 0, 2, 2},
+        {"memory", "Q7WM\n2 2\n2\n01\n10\n\n22\n11\n\n12\n21\n", true, 1, 2, 2, 2},
+        {"tau on the size line", "Q7WM\n2 2 1\n01\n10\n\n12\n21\n", true, 1, 2, 2, 1},
+        {"deepest memory", "Q7WM\n2 2\n32\n" + [] { std::string s; for (int k = 0; k < 32; ++k) s += "00\n00\n\n"; return s; }() + "00\n00\n", true, 1, 2, 2, 32},
+
+        {"empty file", "", false, -1},
+        {"white space only", " \n\n\t", false, -1},
+        {"unknown word", "Q8\n2 2\n01\n10\n", false, -1},
+        {"life file", "LIFELIKE\n2 2\n01\n10\n", false, -1},
+        {"magic word glued to a size", "Q72 2\n01\n10\n", false, -1},
+        {"word of 30 characters", "Q7WMQ7WMQ7WMQ7WMQ7WMQ7WMQ7WMQ7 2 2\n01\n10\n", false, -1},
+        {"ends before the sizes", "Q7\n", false, 0},
+        {"cell 3", "Q7\n2 2\n01\n13\n", false, 0},
+        {"space after the size line", "Q7\n2 2 \n01\n10\n", false, 0},
+        {"carriage-return line ends", "Q7\r\n2 2\r\n01\r\n10\r\n", false, 0},
+        {"row too short", "Q7\n2 3\n01\n210\n", false, 0},
+        {"truncated", "Q7\n3 3\n012\n012\n01", false, 0},
+        {"memory ends before tau", "Q7WM\n2 2\n", false, 1},
+        {"memory ends before the sizes", "Q7WM", false, 1},
+        {"memory without the empty line after a layer", "Q7WM\n2 2\n1\n01\n10\n12\n21\n", false, 1},
+        {"memory with a bad cell in a layer", "Q7WM\n2 2\n1\n01\n40\n\n12\n21\n", false, 1},
+        {"memory without its grid", "Q7WM\n2 2\n1\n01\n10\n\n", false, 1},
+    });
+}
+
+// Files whose sizes no lattice can take are refused before a cell is read.
+TEST(ConfigFileCheck, SizesAndDepthsNoLatticeCanTake) {
+    expectChecks(kExcitableFormat, {
+        {"size line without numbers", "Q7\nx y\n", false, 0},
+        {"a single size", "Q7\n3\n012\n", false, 0},
+        {"one row", "Q7\n1 3\n012\n", false, 0},
+        {"one column", "Q7\n3 1\n0\n1\n2\n", false, 0},
+        {"zero rows", "Q7\n0 3\n", false, 0},
+        {"negative columns", "Q7\n2 -3\n", false, 0},
+        {"rows beyond an int", "Q7\n99999999999 2\n", false, 0},
+        {"columns beyond an int", "Q7\n2 2147483648\n", false, 0},
+        {"more cells than any lattice", "Q7\n8193 8192\n", false, 0},
+        {"tau missing", "Q7WM\n2 2\nx\n", false, 1},
+        {"tau zero", "Q7WM\n2 2\n0\n01\n10\n", false, 1},
+        {"tau negative", "Q7WM\n2 2\n-4\n01\n10\n", false, 1},
+        {"tau beyond the deepest memory", "Q7WM\n2 2\n33\n", false, 1},
+    });
+}
+
+TEST(ConfigFileCheck, LifeFiles) {
+    expectChecks(kLifeFormat, {
+        {"plain", "LIFELIKE\n2 3\n010\n111\n", true, 0, 2, 3},
+        {"memory", "LIFELIKEWM\n2 3\n2\n010\n001\n\n110\n000\n\n101\n011\n", true, 1, 2, 3, 2},
+        {"cell 2", "LIFELIKE\n2 3\n010\n121\n", false, 0},
+        {"excitable plain file of zeros and ones", "Q7\n2 2\n01\n10\n", false, -1},
+        {"excitable memory file", "Q7WM\n2 2\n1\n01\n10\n\n11\n00\n", false, -1},
+        {"size line without numbers", "LIFELIKE\n\n", false, 0},
+        {"tau above the deepest memory", "LIFELIKEWM\n2 2\n40\n", false, 1},
+    });
+}
+
+TEST(ConfigFileCheck, MissingOrUnreadableFiles) {
+    ScratchFolder folder;
+    EXPECT_EQ(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).fileType, -1);
+    EXPECT_FALSE(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).valid);
+    EXPECT_FALSE(checkConfigFile(folder.path(), kLifeFormat).valid);  // a folder
+}
+
+TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
+    ScratchFolder folder;
+    const struct { const FileFormat* format; std::string content; const char* log; const char* trace; } cases[] = {
+        {&kExcitableFormat, "Q7\n2 3\n012\n210\n", "Es un Q7\nSe leeran 2 x 3 celulas\nSe acabo de leer\n", "2 x 3\n"},
+        {&kLifeFormat, "LIFELIKE\n3 2\n01\n10\n11\n", "Es un lifelike\nSe leeran 3 x 2 celulas\nSe acabo de leer\n",
+         "3 x 2\n"},
+        {&kExcitableFormat, "Q7WM\n2 2\n1\n01\n10\n\n12\n21\n", "", "2 x 2\n"},
+        {&kExcitableFormat, "Q7\n2 2\n01\n13\n", "Es un Q7\nSe leeran 2 x 2 celulas\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        testing::internal::CaptureStderr();
+        const std::string trace = traceOf([&] { checkConfigFile(folder.write("f.txt", c.content), *c.format); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(trace, c.trace);
+    }
+}
+
+TEST(ConfigFileRead, GivesTheLayersOldestFirstAndTheGrid) {
+    ScratchFolder folder;
+    const auto file = folder.write("m.txt", "Q7WM\n2 3\n2\n012\n000\n\n111\n222\n\n210\n102\n");
+    const auto content = automata::readConfigFile(file, kExcitableFormat, automata::kMemoryFile);
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->layers.size(), 2u);
+    EXPECT_EQ(content->layers[0], gridOf({"012", "000"}));
+    EXPECT_EQ(content->layers[1], gridOf({"111", "222"}));
+    EXPECT_EQ(content->grid, gridOf({"210", "102"}));
+    EXPECT_FALSE(automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile));
+    EXPECT_FALSE(automata::readConfigFile(file, kLifeFormat, automata::kMemoryFile));
+}
+
+TEST(ConfigFileWrite, WritesTheExactText) {
+    ScratchFolder folder;
+    const Grid grid = gridOf({"01", "10"});
+    const Grid old = gridOf({"11", "00"});
+    const Grid* layers[] = {&old, &grid};
+    ASSERT_TRUE(automata::writePlainFile(folder.path() / "p.txt", kLifeFormat, grid));
+    EXPECT_EQ(folder.read("p.txt"), "LIFELIKE\n2 2\n01\n10\n");
+    ASSERT_TRUE(automata::writeMemoryFile(folder.path() / "m.txt", kExcitableFormat, layers, grid));
+    EXPECT_EQ(folder.read("m.txt"), "Q7WM\n2 2\n2\n11\n00\n\n01\n10\n\n01\n10\n");
+}
+
+TEST(ConfigFileWrite, ReplacesTheFileWholeAndKeepsItsPermissions) {
+    ScratchFolder folder;
+    const auto file = folder.write("keep.txt", "old contents that are longer than the new ones\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(automata::writePlainFile(file, kExcitableFormat, gridOf({"12", "21"})));
+    EXPECT_EQ(folder.read("keep.txt"), "Q7\n2 2\n12\n21\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(ConfigFileWrite, FollowsSymbolicLinks) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.path() / "real");
+    const auto target = folder.write("real/target.txt", "before\n");
+    std::filesystem::create_symlink("real/target.txt", folder.path() / "link.txt");
+    ASSERT_TRUE(automata::writePlainFile(folder.path() / "link.txt", kExcitableFormat, gridOf({"00", "11"})));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.txt"));
+    EXPECT_EQ(ScratchFolder::readFile(target), "Q7\n2 2\n00\n11\n");
+
+    // A link whose file does not exist yet creates that file.
+    std::filesystem::create_symlink("real/new.txt", folder.path() / "dangling.txt");
+    ASSERT_TRUE(automata::writePlainFile(folder.path() / "dangling.txt", kExcitableFormat, gridOf({"00", "11"})));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "dangling.txt"));
+    EXPECT_EQ(folder.read("real/new.txt"), "Q7\n2 2\n00\n11\n");
+}
+
+TEST(ConfigFileWrite, AnswersFailureAndLeavesNothingBehind) {
+    ScratchFolder folder;
+    const Grid grid = gridOf({"01", "10"});
+    EXPECT_FALSE(automata::writePlainFile(folder.path() / "no-such-folder" / "f.txt", kExcitableFormat, grid));
+    std::filesystem::create_directory(folder.path() / "a-folder");
+    EXPECT_FALSE(automata::writePlainFile(folder.path() / "a-folder", kExcitableFormat, grid));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a-folder"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+}  // namespace
