@@ -106,17 +106,26 @@ private:
         return static_cast<std::size_t>((start_ + entry) % tau());
     }
 
-    // Overwrites `plane` with `grid`, keeping the counts.
+    // Overwrites `plane` with `grid`, keeping the counts, in one pass over the cells.
     void overwrite(Grid& plane, const Grid& grid) {
-        std::span<Cell> old = plane.cells();
-        std::span<const Cell> now = grid.cells();
-        const std::size_t cells = now.size();
-        for (int s = 1; s < States; ++s) {
-            std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
-            for (std::size_t x = 0; x < cells; ++x)
-                count[x] = static_cast<std::uint8_t>(count[x] + (now[x] == s) - (old[x] == s));
+        Cell* old = plane.cells().data();
+        const Cell* now = grid.cells().data();
+        const std::size_t cells = grid.size();
+        std::uint8_t* c1 = counts_[0].data();
+        if constexpr (States == 2) {
+            for (std::size_t x = 0; x < cells; ++x) {
+                c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
+                old[x] = now[x];
+            }
+        } else {
+            static_assert(States == 3, "history counts written for two and three states");
+            std::uint8_t* c2 = counts_[1].data();
+            for (std::size_t x = 0; x < cells; ++x) {
+                c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
+                c2[x] = static_cast<std::uint8_t>(c2[x] + (now[x] == 2) - (old[x] == 2));
+                old[x] = now[x];
+            }
         }
-        std::copy(now.begin(), now.end(), old.begin());
     }
 
     void record(int entry, const Grid& grid) { overwrite(planes_[slot(entry)], grid); }
@@ -127,24 +136,26 @@ private:
         start_ = (start_ + 1) % tau();
     }
 
+    // Undecided histories (-1) keep their newest entry. Chosen without a branch: ties are
+    // common and come in no pattern a branch predictor could learn.
+    static Cell chosenOrNewest(Cell chosen, Cell newest) {
+        const auto undecided = static_cast<Cell>(chosen >> 7);  // all ones for -1
+        return static_cast<Cell>((newest & undecided) | (chosen & ~undecided));
+    }
+
     void applyChoice(Grid& grid, std::span<const Cell> choice) {
-        std::span<Cell> cells = grid.cells();
-        std::span<const Cell> newest = layer(tau() - 1).cells();
-        const std::size_t n = cells.size();
-        const int weight = tau() + 1;
+        Cell* cells = grid.cells().data();
+        const Cell* newest = layer(tau() - 1).cells().data();
+        const std::size_t n = grid.size();
         const std::uint8_t* c1 = counts_[0].data();
         if constexpr (States == 2) {
-            for (std::size_t x = 0; x < n; ++x) {
-                const Cell chosen = choice[c1[x]];
-                cells[x] = chosen < 0 ? newest[x] : chosen;
-            }
+            for (std::size_t x = 0; x < n; ++x) cells[x] = chosenOrNewest(choice[c1[x]], newest[x]);
         } else {
             static_assert(States == 3, "choice lookup written for two and three states");
             const std::uint8_t* c2 = counts_[1].data();
-            for (std::size_t x = 0; x < n; ++x) {
-                const Cell chosen = choice[static_cast<std::size_t>(c1[x] + c2[x] * weight)];
-                cells[x] = chosen < 0 ? newest[x] : chosen;
-            }
+            const std::size_t weight = static_cast<std::size_t>(tau()) + 1;
+            for (std::size_t x = 0; x < n; ++x)
+                cells[x] = chosenOrNewest(choice[c1[x] + c2[x] * weight], newest[x]);
         }
     }
 

@@ -29,16 +29,19 @@ void LatticeLife::changeSpace(const automata::Grid& grid) {
 void LatticeLife::evolution() { plainEvolution(); }
 
 void LatticeLife::plainEvolution() {
-    std::array<Cell, 9> birth{};
-    std::array<Cell, 9> survival{};
+    // One table for both states, [state][count], so the next state needs no branch on the
+    // cell's own state, which is as often dead as alive.
+    std::array<Cell, 18> next{};
     for (std::size_t n = 0; n < 9; ++n) {
-        birth[n] = static_cast<Cell>(b_[n]);
-        survival[n] = static_cast<Cell>(s_[n]);
+        next[n] = static_cast<Cell>(b_[n]);
+        next[9 + n] = static_cast<Cell>(s_[n]);
     }
     // A code other than 0 and 1 can only come in through changeSpace; it is never born nor
     // survives, and keeps what a shift right by one bit leaves of it.
-    stepGrids([&birth, &survival](Cell cell, std::uint8_t n) -> Cell {
-        return cell == 0 ? birth[n] : (cell == 1 ? survival[n] : static_cast<Cell>(cell >> 1));
+    stepGrids([&next](Cell cell, std::uint8_t n) -> Cell {
+        const auto upper = static_cast<Cell>(cell >> 1);
+        const Cell ruled = next[static_cast<std::size_t>((cell & 1) * 9 + n)];
+        return upper != 0 ? upper : ruled;
     });
 }
 
