@@ -5,6 +5,7 @@
 #include "ConfigFile.h"
 #include "Grid.h"
 #include "Limits.h"
+#include "MemoryHistory.h"
 #include "TorusStep.h"
 #include "Trace.h"
 
@@ -112,6 +113,28 @@ protected:
         times_ = 0;
         recount();
         support::trace("Dimensiones %d x %d\n", getLines(), getRing());
+        return true;
+    }
+
+    bool saveMemory(const std::filesystem::path& path, const FileFormat& format,
+                    const MemoryHistory<States>& history) const {
+        return writeMemoryFile(path, format, history.layers(), evolutionSpace_);
+    }
+
+    /// Loads a memory file whole or not at all: `resize(columns, rows, tau)` sizes the lattice
+    /// and its history, then the file's history and grid replace them, the step count becomes
+    /// tau and the counters are recounted. The caller rebuilds its memory table.
+    template <class Resize>
+    bool loadMemory(const std::filesystem::path& path, const FileFormat& format, MemoryHistory<States>& history,
+                    Resize resize) {
+        std::optional<ConfigContent> content = readConfigFile(path, format, kMemoryFile);
+        if (!content) return false;
+        const int tau = static_cast<int>(content->layers.size());
+        resize(content->grid.columns(), content->grid.rows(), tau);
+        history.adopt(std::move(content->layers));
+        evolutionSpace_ = std::move(content->grid);
+        times_ = tau;
+        recount();
         return true;
     }
 

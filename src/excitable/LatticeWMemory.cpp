@@ -1,6 +1,5 @@
 #include "LatticeWMemory.h"
 
-#include "ConfigFile.h"
 #include "Trace.h"
 
 #include <cassert>
@@ -79,19 +78,12 @@ void LatticeWMemory::setFunctionType(int type) {
 }
 
 bool LatticeWMemory::save(const std::filesystem::path& path) const {
-    return automata::writeMemoryFile(path, automata::kExcitableFormat, history_.layers(), evolutionSpace_);
+    return saveMemory(path, automata::kExcitableFormat, history_);
 }
 
 bool LatticeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
-    std::optional<automata::ConfigContent> content =
-        automata::readConfigFile(path, automata::kExcitableFormat, automata::kMemoryFile);
-    if (!content) return false;
-    const int tau = static_cast<int>(content->layers.size());
-    setDimensions(content->grid.columns(), content->grid.rows(), tau);
-    history_.adopt(std::move(content->layers));
-    changeSpace(content->grid);
-    computeMemoryFunction();
-    times_ = tau;
-    recount();
-    return true;
+    const bool loaded = loadMemory(path, automata::kExcitableFormat, history_,
+                                   [this](int columns, int rows, int tau) { setDimensions(columns, rows, tau); });
+    if (loaded) computeMemoryFunction();
+    return loaded;
 }

@@ -1,6 +1,5 @@
 #include "LatticeLifeWMemory.h"
 
-#include "ConfigFile.h"
 #include "Trace.h"
 
 #include <cassert>
@@ -71,19 +70,12 @@ void LatticeLifeWMemory::changeTau(int tau) {
 }
 
 bool LatticeLifeWMemory::save(const std::filesystem::path& path) const {
-    return automata::writeMemoryFile(path, automata::kLifeFormat, history_.layers(), evolutionSpace_);
+    return saveMemory(path, automata::kLifeFormat, history_);
 }
 
 bool LatticeLifeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
-    std::optional<automata::ConfigContent> content =
-        automata::readConfigFile(path, automata::kLifeFormat, automata::kMemoryFile);
-    if (!content) return false;
-    const int tau = static_cast<int>(content->layers.size());
-    setDimensions(content->grid.columns(), content->grid.rows(), tau);
-    history_.adopt(std::move(content->layers));
-    changeSpace(content->grid);
-    computeMemoryFunction();
-    times_ = tau;
-    recount();
-    return true;
+    const bool loaded = loadMemory(path, automata::kLifeFormat, history_,
+                                   [this](int columns, int rows, int tau) { setDimensions(columns, rows, tau); });
+    if (loaded) computeMemoryFunction();
+    return loaded;
 }
