@@ -107,8 +107,10 @@ bool sizesFit(int rows, int columns) {
 // the cells are kept; with `log` the diagnostic lines of a check are written.
 FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content) {
     FileCheck check;
-    const std::string word = readWord(in);
+    std::string word = readWord(in);
     if (word.empty()) return check;
+    // The word is compared as a C string: a NUL byte ends it.
+    word.resize(std::strlen(word.c_str()));
     if (word == format.plainMagic) {
         if (log) support::systemLog("%s", format.kindLog);
         check.fileType = kPlainFile;
@@ -137,16 +139,15 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     }
     in.get();  // the end of the header line, whatever it is
 
-    if (content) {
-        content->grid.resize(check.columns, check.rows);
-        content->layers.assign(static_cast<std::size_t>(tau), Grid(check.columns, check.rows));
-    }
+    // Each grid is allocated only when its cells are reached, so a file cut short costs no more
+    // memory than what it holds.
     for (int k = 0; k < tau; ++k) {
-        if (!readCells(in, check.rows, check.columns, format.states,
-                       content ? &content->layers[static_cast<std::size_t>(k)] : nullptr))
-            return check;
+        Grid* layer = nullptr;
+        if (content) layer = &content->layers.emplace_back(check.columns, check.rows);
+        if (!readCells(in, check.rows, check.columns, format.states, layer)) return check;
         in.get();  // the empty line after a layer
     }
+    if (content) content->grid.resize(check.columns, check.rows);
     if (!readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr)) return check;
     if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
 
@@ -173,18 +174,25 @@ std::filesystem::path resolveLinks(std::filesystem::path path) {
 
 // Appends one row of cells as digits and a newline.
 void appendRow(std::string& out, std::span<const Cell> row) {
-    for (Cell c : row) out.push_back(static_cast<char>('0' + c));
+    for (Cell c : row) {
+        if (c >= 0 && c <= 9)
+            out.push_back(static_cast<char>('0' + c));
+        else
+            out += std::to_string(c);  // no state of any automaton; written as a number all the same
+    }
     out.push_back('\n');
 }
 
 template <class WriteBody>
 bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody) {
     const std::filesystem::path target = resolveLinks(requested);
+    // Replacing a file only needs the folder's permission; the file's own must be asked.
+    if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    std::string pattern = (folder / hidden).string();
+    // A short fixed name, so that a file name near the system's limit still leaves room.
+    std::string pattern = (folder / ".saving-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
 

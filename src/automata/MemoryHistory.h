@@ -88,8 +88,13 @@ public:
     /// and the result pushed in as the newest entry, the oldest leaving.
     template <class PlainStep>
     void evolve(Grid& grid, int times, std::span<const Cell> choice, PlainStep plainStep) {
-        assert(tau() >= 1 && planes_.front().sameShape(grid) && "the history must be sized with the grid");
-        assert(static_cast<int>(choice.size()) == choiceTableSize());
+        const bool sized = tau() >= 1 && planes_.front().sameShape(grid) &&
+                           static_cast<int>(choice.size()) == choiceTableSize();
+        assert(sized && "the history must be sized with the grid");
+        if (!sized) {
+            plainStep();
+            return;
+        }
         if (times < tau() - 1) {
             plainStep();
             // A step count set below -1 names no entry; nothing is recorded then.

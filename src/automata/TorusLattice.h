@@ -41,6 +41,7 @@ public:
     /// count are left as they are.
     void changeSpace(const Grid& grid) {
         assert(grid.sameShape(evolutionSpace_) && "changeSpace takes a grid of the lattice's shape");
+        if (!grid.sameShape(evolutionSpace_)) return;
         std::copy(grid.cells().begin(), grid.cells().end(), evolutionSpace_.cells().begin());
     }
 
@@ -121,17 +122,18 @@ protected:
         return writeMemoryFile(path, format, history.layers(), evolutionSpace_);
     }
 
-    /// Loads a memory file whole or not at all: `resize(columns, rows, tau)` sizes the lattice
-    /// and its history, then the file's history and grid replace them, the step count becomes
-    /// tau and the counters are recounted. The caller rebuilds its memory table.
+    /// Loads a memory file whole or not at all: the file's history replaces `history`, then
+    /// `resize(columns, rows)` sizes the lattice for it (grids and memory table; the history is
+    /// already in place, so none is built only to be dropped), the file's grid comes in, the
+    /// step count becomes tau and the counters are recounted. The caller rebuilds its table.
     template <class Resize>
     bool loadMemory(const std::filesystem::path& path, const FileFormat& format, MemoryHistory<States>& history,
                     Resize resize) {
         std::optional<ConfigContent> content = readConfigFile(path, format, kMemoryFile);
         if (!content) return false;
         const int tau = static_cast<int>(content->layers.size());
-        resize(content->grid.columns(), content->grid.rows(), tau);
         history.adopt(std::move(content->layers));
+        resize(content->grid.columns(), content->grid.rows());
         evolutionSpace_ = std::move(content->grid);
         times_ = tau;
         recount();

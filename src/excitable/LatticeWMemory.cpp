@@ -77,13 +77,21 @@ void LatticeWMemory::setFunctionType(int type) {
     if (changed && !memoryFunction_.empty()) computeMemoryFunction();
 }
 
+void LatticeWMemory::restartHistory() {
+    times_ = 0;
+    history_.reset(getTau(), evolutionSpace_);
+}
+
 bool LatticeWMemory::save(const std::filesystem::path& path) const {
     return saveMemory(path, automata::kExcitableFormat, history_);
 }
 
 bool LatticeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
     const bool loaded = loadMemory(path, automata::kExcitableFormat, history_,
-                                   [this](int columns, int rows, int tau) { setDimensions(columns, rows, tau); });
+                                   [this](int columns, int rows) {
+                                       Lattice::setDimensions(columns, rows);
+                                       computeMemoryFunction();
+                                   });
     if (loaded) computeMemoryFunction();
     return loaded;
 }

@@ -39,6 +39,10 @@ public:
     /// the current depth changes nothing.
     void changeTau(int tau);
 
+    /// Restarts the memory from the current grid: each cell's history holds only its current
+    /// state, as after a change of depth, and the step count becomes 0.
+    void restartHistory();
+
     int functionType() const { return functionType_; }
     /// Stores the type; a change rebuilds an existing table.
     void setFunctionType(int type);

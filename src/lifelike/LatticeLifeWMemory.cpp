@@ -69,13 +69,21 @@ void LatticeLifeWMemory::changeTau(int tau) {
     computeMemoryFunction();
 }
 
+void LatticeLifeWMemory::restartHistory() {
+    times_ = 0;
+    history_.reset(getTau(), evolutionSpace_);
+}
+
 bool LatticeLifeWMemory::save(const std::filesystem::path& path) const {
     return saveMemory(path, automata::kLifeFormat, history_);
 }
 
 bool LatticeLifeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
     const bool loaded = loadMemory(path, automata::kLifeFormat, history_,
-                                   [this](int columns, int rows, int tau) { setDimensions(columns, rows, tau); });
+                                   [this](int columns, int rows) {
+                                       LatticeLife::setDimensions(columns, rows);
+                                       computeMemoryFunction();
+                                   });
     if (loaded) computeMemoryFunction();
     return loaded;
 }

@@ -40,6 +40,10 @@ public:
     /// step count from 0.
     void changeTau(int tau);
 
+    /// Restarts the memory from the current grid: each cell's history holds only its current
+    /// state, as after a change of depth, and the step count becomes 0.
+    void restartHistory();
+
     int functionType() const { return functionType_; }
     /// Stores the type; the table follows it at its next rebuild.
     void setFunctionType(int type) { functionType_ = type; }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 using automata::checkConfigFile;
 using automata::FileCheck;
@@ -65,6 +68,7 @@ TEST(ConfigFileCheck, ExcitableFiles) {
         {"unknown word", "Q8\n2 2\n01\n10\n", false, -1},
         {"life file", "LIFELIKE\n2 2\n01\n10\n", false, -1},
         {"magic word glued to a size", "Q72 2\n01\n10\n", false, -1},
+        {"a NUL byte ends the first word", std::string("Q7\0junk\n2 2\n01\n10\n", 18), true, 0, 2, 2},
         {"word of 30 characters", "Q7WMQ7WMQ7WMQ7WMQ7WMQ7WMQ7WMQ7 2 2\n01\n10\n", false, -1},
         {"ends before the sizes", "Q7\n", false, 0},
         {"cell 3", "Q7\n2 2\n01\n13\n", false, 0},
@@ -91,6 +95,7 @@ TEST(ConfigFileCheck, SizesAndDepthsNoLatticeCanTake) {
         {"negative columns", "Q7\n2 -3\n", false, 0},
         {"rows beyond an int", "Q7\n99999999999 2\n", false, 0},
         {"columns beyond an int", "Q7\n2 2147483648\n", false, 0},
+        {"a number of 25 digits", "Q7\n2 1000000000000000000000002\n01\n10\n", false, 0},
         {"more cells than any lattice", "Q7\n8193 8192\n", false, 0},
         {"tau missing", "Q7WM\n2 2\nx\n", false, 1},
         {"tau zero", "Q7WM\n2 2\n0\n01\n10\n", false, 1},
@@ -126,6 +131,7 @@ TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
          "3 x 2\n"},
         {&kExcitableFormat, "Q7WM\n2 2\n1\n01\n10\n\n12\n21\n", "", "2 x 2\n"},
         {&kExcitableFormat, "Q7\n2 2\n01\n13\n", "Es un Q7\nSe leeran 2 x 2 celulas\n", ""},
+        {&kLifeFormat, "Q7\n2 2\n01\n10\n", "", "-1 x -1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
@@ -171,6 +177,31 @@ TEST(ConfigFileWrite, ReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// Replacing a file needs only the folder's permission, so the file's own is asked for first.
+TEST(ConfigFileWrite, RefusesAFileTheUserMayNotWrite) {
+    ScratchFolder folder;
+    const auto file = folder.write("read-only.txt", "kept\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const Grid grid = gridOf({"01", "10"});
+    // Root may write anything; the save runs as an unprivileged user in a child process.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+            std::_Exit(automata::writePlainFile(file, kExcitableFormat, grid) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(folder.read("read-only.txt"), "kept\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(ConfigFileWrite, LongFileNamesCanBeSaved) {
+    ScratchFolder folder;
+    const std::string name(250, 'n');
+    ASSERT_TRUE(automata::writePlainFile(folder.path() / name, kExcitableFormat, gridOf({"01", "10"})));
+    EXPECT_EQ(folder.read(name), "Q7\n2 2\n01\n10\n");
 }
 
 TEST(ConfigFileWrite, FollowsSymbolicLinks) {

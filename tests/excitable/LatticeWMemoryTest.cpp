@@ -63,6 +63,41 @@ TEST(LatticeWMemory, TableRebuildWritesOneTraceLinePerEntry) {
     EXPECT_NE(table.find("\n0 1 1 -> 1\n"), std::string::npos);
 }
 
+int rebuilds(const std::string& trace) {
+    int count = 0;
+    for (std::size_t at = trace.find("Calculando"); at != std::string::npos; at = trace.find("Calculando", at + 1))
+        ++count;
+    return count;
+}
+
+TEST(LatticeWMemory, OperationsThatRebuildTheTable) {
+    ScratchFolder folder;
+    LatticeWMemory memory;
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setDimensions(4, 3, 2); })), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setRandomCondition(0.5, 0.3, 0.2); })), 0);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.evolution(); })), 0);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.changeTau(2); })), 0);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.changeTau(3); })), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setFunctionType(1); })), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.clear(); })), 0);
+    ASSERT_TRUE(memory.save(folder.path() / "m.txt"));
+    // Sizing for the file builds one table and the loaded history another.
+    EXPECT_EQ(rebuilds(traceOf([&] { ASSERT_TRUE(memory.loadSpaceFromFile(folder.path() / "m.txt")); })), 2);
+}
+
+TEST(LatticeWMemory, AStepCountOfMinusOneFillsTheOldestEntry) {
+    ScratchFolder folder;
+    LatticeWMemory memory;
+    memory.setTheta1(1);
+    memory.setTheta2(1);
+    traceOf([&] { memory.setDimensions(3, 3, 2); });
+    memory.changeSpace(gridOf({"000", "010", "000"}));
+    memory.setTimes(-1);
+    memory.evolution();
+    ASSERT_TRUE(memory.save(folder.path() / "m.txt"));
+    EXPECT_EQ(folder.read("m.txt"), "Q7WM\n3 3\n2\n111\n121\n111\n\n000\n000\n000\n\n111\n121\n111\n");
+}
+
 TEST(LatticeWMemory, DepthOneMostFrequentStepsLikeThePlainLattice) {
     std::srand(77);
     LatticeWMemory memory;

@@ -58,6 +58,27 @@ TEST(LatticeLifeWMemory, ChoiceTable) {
     }
 }
 
+TEST(LatticeLifeWMemory, OperationsThatRebuildTheTable) {
+    const auto rebuilds = [](const std::string& trace) {
+        int count = 0;
+        for (std::size_t at = trace.find("Calculando"); at != std::string::npos; at = trace.find("Calculando", at + 1))
+            ++count;
+        return count;
+    };
+    ScratchFolder folder;
+    LatticeLifeWMemory memory;
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setDimensions(4, 3, 2); })), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setRandomCondition(0.5, 0.5); })), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.setFunctionType(1); })), 0);  // waits for the next rebuild
+    EXPECT_EQ(memory.memoryFunction(2, 0), 0);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.changeTau(2); })), 1);
+    EXPECT_EQ(memory.memoryFunction(2, 0), 1);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.changeTau(3); })), 2);
+    EXPECT_EQ(rebuilds(traceOf([&] { memory.evolution(); })), 0);
+    ASSERT_TRUE(memory.save(folder.path() / "m.txt"));
+    EXPECT_EQ(rebuilds(traceOf([&] { ASSERT_TRUE(memory.loadSpaceFromFile(folder.path() / "m.txt")); })), 2);
+}
+
 TEST(LatticeLifeWMemory, TableRebuildTraces) {
     LatticeLifeWMemory lattice;
     lattice.setFunctionType(2);

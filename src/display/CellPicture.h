@@ -1,0 +1,20 @@
+// The flat picture of a grid: one square of its state's colour per cell on a background.
+#pragma once
+
+#include "Color.h"
+#include "Picture.h"
+
+#include "Grid.h"
+
+#include <span>
+
+namespace display {
+
+/// Fills `picture` (columns × cellSize by rows × cellSize pixels) with `background` and lays
+/// a cellSize square of `stateColors[k - 1]` over it for every cell in state k >= 1; row 0
+/// is the top row. Cells of any other code show the background. Writes the pixels directly,
+/// one picture row at a time, so the cost does not grow with the number of shown cells.
+void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
+                const Color& background, std::span<const Color> stateColors);
+
+}  // namespace display

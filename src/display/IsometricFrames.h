@@ -1,0 +1,75 @@
+// IsometricFrames: the picture stack of an isometric drawer: each new picture starts as the
+// previous one moved back by one block depth, and the plane draws the new step in front.
+#pragma once
+
+#include "Color.h"
+#include "Painter.h"
+#include "Picture.h"
+#include "Trace.h"
+
+#include "Grid.h"
+
+#include <memory>
+#include <utility>
+
+namespace display {
+
+/// Owns the block plane of the current picture (absent before the first initial picture) and
+/// a copy of the last picture made. `BlockPlaneT` offers changeColors(grid), drawInImage(painter),
+/// deltaX() and deltaY().
+template <class BlockPlaneT>
+class IsometricFrames {
+public:
+    BlockPlaneT* plane() { return plane_.get(); }
+    const BlockPlaneT* plane() const { return plane_.get(); }
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    /// Starts a new stack: a `width` × `height` picture of `background` with the blocks of
+    /// `grid` drawn by the plane that `makePlane()` builds, which replaces the earlier one.
+    template <class MakePlane>
+    Picture initial(int width, int height, const Color& background, const automata::Grid& grid,
+                    MakePlane makePlane) {
+        w_ = width;
+        h_ = height;
+        background_ = background;
+        support::trace("Imagen de %d x %d\n", w_, h_);
+        plane_ = makePlane();
+        plane_->changeColors(grid);
+        Picture picture(w_, h_);
+        picture.fillRect(0, 0, w_, h_, background_);
+        {
+            Painter painter(picture);
+            plane_->drawInImage(painter);
+        }
+        previous_ = picture;
+        return picture;
+    }
+
+    /// The next picture of the stack for `grid`, the states after a step: the previous
+    /// picture moved by the plane's (deltaX, deltaY) over the background, the new blocks in
+    /// front. Without a plane there is nothing to draw: an empty picture of the last size.
+    Picture next(const automata::Grid& grid) {
+        Picture picture(w_, h_);
+        if (!plane_) return picture;
+        plane_->changeColors(grid);
+        picture.fillRect(0, 0, w_, h_, background_);
+        picture.copyShifted(previous_, plane_->deltaX(), plane_->deltaY());
+        {
+            Painter painter(picture);
+            plane_->drawInImage(painter);
+        }
+        previous_ = picture;
+        return picture;
+    }
+
+private:
+    std::unique_ptr<BlockPlaneT> plane_;
+    Picture previous_;
+    Color background_;
+    int w_ = 0;
+    int h_ = 0;
+};
+
+}  // namespace display

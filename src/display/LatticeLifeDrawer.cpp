@@ -1,0 +1,89 @@
+#include "LatticeLifeDrawer.h"
+
+#include "CellPicture.h"
+#include "Trace.h"
+
+void LatticeLifeDrawer::setupLattice(int columns, int rows, double death, double alive, std::string_view birth,
+                                     std::string_view survival) {
+    latticeType_ = 0;
+    plain_.setupRule(birth, survival);
+    support::trace("Dimensions %d %d\n", columns, rows);
+    plain_.setDimensions(columns, rows);
+    plain_.setRandomCondition(death, alive);
+}
+
+void LatticeLifeDrawer::setupLatticeWMemory(int columns, int rows, int tau, int functionType, double death,
+                                            double alive, std::string_view birth, std::string_view survival) {
+    latticeType_ = 1;
+    memory_.setupRule(birth, survival);
+    memory_.setFunctionType(functionType);
+    memory_.setDimensions(columns, rows, tau);
+    memory_.setRandomCondition(death, alive);
+}
+
+bool LatticeLifeDrawer::setupLatticeLifeFromFile(std::string_view birth, std::string_view survival,
+                                                 const std::filesystem::path& path) {
+    latticeType_ = 0;
+    plain_.setupRule(birth, survival);
+    const bool loaded = plain_.loadSpaceFromFile(path);
+    support::trace("Cargo el archivo\n");
+    return loaded;
+}
+
+bool LatticeLifeDrawer::setupLatticeLifeWMemoryFromFile(std::string_view birth, std::string_view survival,
+                                                        const std::filesystem::path& path, int functionType) {
+    memory_.setFunctionType(functionType);
+    latticeType_ = 1;
+    memory_.setupRule(birth, survival);
+    const bool loaded = memory_.loadSpaceFromFile(path);
+    support::trace("Cargo el archivo\n");
+    return loaded;
+}
+
+void LatticeLifeDrawer::changeLatticeRule(std::string_view birth, std::string_view survival) {
+    latticeType_ = 0;
+    plain_.setupRule(birth, survival);
+}
+
+void LatticeLifeDrawer::changeToLattice(std::string_view birth, std::string_view survival) {
+    carryToPlain();
+    latticeType_ = 0;
+    plain_.setupRule(birth, survival);
+}
+
+void LatticeLifeDrawer::changeToLatticeWM(std::string_view birth, std::string_view survival, int tau,
+                                          int functionType) {
+    memory_.setFunctionType(functionType);
+    carryToMemory(tau);
+    latticeType_ = 1;
+    memory_.changeTau(tau);
+    memory_.setupRule(birth, survival);
+}
+
+void LatticeLifeDrawer::drawInImage(display::Picture& picture, const automata::Grid& grid, int columns,
+                                    int rows) const {
+    const display::Color alive[] = {colorAlive_};
+    display::paintCells(picture, grid, columns, rows, cellSize_, colorDeath_, alive);
+}
+
+display::Picture LatticeLifeDrawer::pictureOfActive() {
+    const LatticeLife& lattice = active();
+    const int columns = lattice.getRing();
+    const int rows = lattice.getLines();
+    w_ = columns * cellSize_;
+    h_ = rows * cellSize_;
+    display::Picture picture(w_, h_);
+    drawInImage(picture, lattice.evolutionSpace(), columns, rows);
+    recordCounters();
+    return picture;
+}
+
+display::Picture LatticeLifeDrawer::getInitialImage() {
+    clearHistory();
+    return pictureOfActive();
+}
+
+display::Picture LatticeLifeDrawer::getEvolutionImage() {
+    stepActive();
+    return pictureOfActive();
+}

@@ -1,0 +1,35 @@
+// LatticeLifeDrawer3D: Tolvika's isometric drawer: each step's blocks drawn in front of the
+// earlier steps, which recede one block depth per step.
+#pragma once
+
+#include "Color.h"
+#include "IsometricFrames.h"
+#include "LatticeLifeDrawer.h"
+#include "Picture.h"
+#include "Plane.h"
+
+/// The flat drawer's lattices, set-ups, switches, counters and history, with pictures made by
+/// a block plane. Calls that need a plane, made before the first initial picture, do nothing.
+class LatticeLifeDrawer3D : public LatticeLifeDrawer {
+public:
+    LatticeLifeDrawer3D() = default;
+
+    /// Restarts the history, builds a new plane for the active lattice and returns the picture
+    /// of its present states on `background`.
+    display::Picture getInitialImage(const display::Color& death, const display::Color& alive,
+                                     const display::Color& background, const display::Color& border, bool showDeath,
+                                     bool showAlive, int width, int height, int axis, bool relief);
+    /// Steps the active lattice and returns the new picture in front of the earlier ones.
+    /// Before the first initial picture it returns an empty picture and steps nothing.
+    display::Picture getEvolutionImage() override;
+
+    /// New state and border colours from the next picture.
+    void changeDisplayColors(const display::Color& death, const display::Color& alive, const display::Color& border);
+    /// Relief on or off from the next picture.
+    void setDisplaySides(bool relief);
+
+    const tolvika::Plane* plane() const { return frames_.plane(); }
+
+private:
+    display::IsometricFrames<tolvika::Plane> frames_;
+};

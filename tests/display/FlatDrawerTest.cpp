@@ -1,0 +1,247 @@
+// The flat drawers: pictures of the grid, population history, set-ups and switches.
+#include "LatticeDrawer.h"
+#include "LatticeLifeDrawer.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+
+using automata::Grid;
+using display::Color;
+using testing_support::gridOf;
+using testing_support::rowsOf;
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+
+namespace {
+
+constexpr Color kRest{1, 1, 1, 1};
+constexpr Color kExcited{1, 0, 0, 1};
+constexpr Color kRefractory{0, 0, 1, 1};
+
+bool is(const QColor& pixel, const Color& colour) { return pixel.rgba() == colour.toQColor().rgba(); }
+
+LatticeDrawer coloured(int cellSize) {
+    LatticeDrawer drawer;
+    drawer.setColorRest(kRest);
+    drawer.setColorExcited(kExcited);
+    drawer.setColorRefractory(kRefractory);
+    drawer.setCellSize(cellSize);
+    return drawer;
+}
+
+TEST(LatticeDrawer, CornerCellsFillTheirCornerSquares) {
+    const int s = 3;
+    LatticeDrawer drawer = coloured(s);
+    traceOf([&] { drawer.setupLattice(5, 4, 1.0, 0.0, 0.0, 1, 2); });
+    Grid grid(5, 4);
+    grid[0][0] = 1;  // top-left
+    grid[3][4] = 2;  // bottom-right
+    grid[1][2] = 5;  // no state: background
+    drawer.active().changeSpace(grid);
+    const display::Picture picture = drawer.getInitialImage();
+    ASSERT_EQ(picture.width(), 15);
+    ASSERT_EQ(picture.height(), 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 15; ++x) {
+            const bool topLeft = x < s && y >= 12 - s;
+            const bool bottomRight = x >= 12 && y < s;
+            const Color expected = topLeft ? kExcited : (bottomRight ? kRefractory : kRest);
+            EXPECT_TRUE(is(picture.pixel(x, y), expected)) << x << "," << y;
+        }
+    }
+}
+
+TEST(LatticeDrawer, DrawsAnyGridIntoAPictureOfItsSize) {
+    LatticeDrawer drawer = coloured(7);
+    display::Picture picture(7, 7);
+    drawer.drawInImage(picture, gridOf({"1"}), 1, 1);
+    EXPECT_TRUE(is(picture.pixel(0, 0), kExcited));
+    EXPECT_TRUE(is(picture.pixel(6, 6), kExcited));
+}
+
+TEST(LatticeDrawer, HistoryHoldsOneEntryPerPictureSinceTheLastInitialPicture) {
+    LatticeDrawer drawer = coloured(1);
+    traceOf([&] { drawer.setupLattice(40, 30, 1.0, 0.0, 0.0, 1, 2); });
+    drawer.getInitialImage();
+    drawer.getInitialImage();
+    EXPECT_EQ(drawer.densityRest(), std::vector<double>{1200});
+    EXPECT_EQ(drawer.densityExcited(), std::vector<double>{0});
+
+    std::srand(3);
+    traceOf([&] { drawer.setupLattice(40, 30, 0.5, 0.3, 0.2, 1, 3); });
+    EXPECT_EQ(drawer.densityRest().size(), 1u);  // set-ups leave the history alone
+    drawer.getInitialImage();
+    for (int i = 0; i < 3; ++i) drawer.getEvolutionImage();
+    ASSERT_EQ(drawer.densityRest().size(), 4u);
+    ASSERT_EQ(drawer.densityExcited().size(), 4u);
+    ASSERT_EQ(drawer.densityRefractory().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(drawer.densityRest()[i] + drawer.densityExcited()[i] + drawer.densityRefractory()[i], 1200);
+    EXPECT_EQ(drawer.densityExcited().back(), drawer.getCounterExcited());
+    EXPECT_EQ(drawer.getCurrentTime(), 3);
+
+    drawer.clear();
+    EXPECT_EQ(drawer.densityRest().size(), 4u);
+    drawer.getInitialImage();
+    EXPECT_EQ(drawer.densityRest(), std::vector<double>{1200});
+}
+
+TEST(LatticeDrawer, SetUpsChooseTheLatticeAndTrace) {
+    LatticeDrawer drawer;
+    EXPECT_EQ(traceOf([&] { drawer.setupLattice(6, 4, 0.5, 0.5, 0.0, 2, 3); }), "Dimensions 6 4\nPoniendo dim 4x6\n");
+    EXPECT_EQ(drawer.latticeType(), 0);
+    EXPECT_EQ(drawer.plainLattice().theta1(), 2);
+    traceOf([&] { drawer.setupLatticeWM(6, 4, 3, 1, 0.5, 0.5, 0.0, 1, 4); });
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.memoryLattice().getTau(), 3);
+    // The type is set before sizing, so the table was built for it: least frequent.
+    EXPECT_EQ(drawer.memoryLattice().memoryFunction(2, 1, 0), 2);
+    EXPECT_EQ(drawer.getCounterRest() + drawer.getCounterExcited() + drawer.getCounterRefractory(), 24);
+}
+
+TEST(LatticeDrawer, FilesLoadIntoTheLatticeOfTheirKind) {
+    ScratchFolder folder;
+    LatticeDrawer drawer;
+    bool loaded = false;
+    EXPECT_EQ(traceOf([&] { loaded = drawer.setupLatticeFromFile(1, 2, folder.write("p.txt", "Q7\n2 3\n012\n210\n")); }),
+              "Poniendo dim 2x3\nDimensiones 2 x 3\nCargo el archivo\n");
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(drawer.latticeType(), 0);
+    EXPECT_EQ(drawer.getCounterExcited(), 2);
+    ASSERT_TRUE(drawer.saveCurrentLattice(folder.path() / "again.txt"));
+    EXPECT_EQ(folder.read("again.txt"), "Q7\n2 3\n012\n210\n");
+
+    const std::string trace = traceOf([&] {
+        loaded = drawer.setupLatticeWMFromFile(0, 1, 2, folder.write("m.txt", "Q7WM\n2 2\n1\n01\n20\n\n01\n20\n"));
+    });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(trace.substr(trace.size() - 17), "Configuro lattWM\n");
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.getCurrentTime(), 1);
+    traceOf([&] { EXPECT_FALSE(drawer.setupLatticeWMFromFile(0, 1, 2, folder.path() / "absent.txt")); });
+}
+
+TEST(LatticeDrawer, SwitchingKeepsEveryCellAndStartsTheMemoryFromIt) {
+    std::srand(17);
+    LatticeDrawer drawer;
+    traceOf([&] { drawer.setupLatticeWM(9, 7, 2, 0, 0.5, 0.3, 0.2, 1, 2); });
+    for (int i = 0; i < 3; ++i) drawer.getEvolutionImage();
+    const Grid before = drawer.active().evolutionSpace();
+    traceOf([&] { drawer.changeToLattice(1, 2); });
+    EXPECT_EQ(drawer.latticeType(), 0);
+    EXPECT_EQ(drawer.active().evolutionSpace(), before);
+    traceOf([&] { drawer.changeToLatticeWM(2, 0, 1, 2); });
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.active().evolutionSpace(), before);
+}
+
+// With a memory of one state and the most frequent state chosen, a step with memory is a
+// plain step, so switching a running plain lattice to that memory must not change its course.
+TEST(LatticeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
+    std::srand(23);
+    LatticeDrawer plain;
+    traceOf([&] { plain.setupLattice(12, 10, 0.6, 0.2, 0.2, 1, 3); });
+    plain.getEvolutionImage();
+    LatticeDrawer switched = plain;
+    traceOf([&] { switched.changeToLatticeWM(1, 0, 1, 3); });
+    EXPECT_EQ(switched.getCurrentTime(), 0);
+    for (int i = 0; i < 3; ++i) {
+        plain.getEvolutionImage();
+        switched.getEvolutionImage();
+        ASSERT_EQ(rowsOf(switched.active().evolutionSpace()), rowsOf(plain.active().evolutionSpace())) << i;
+    }
+}
+
+TEST(LatticeDrawer, PicturesBeforeAnySetUpDoNotFail) {
+    LatticeDrawer drawer;
+    EXPECT_TRUE(drawer.getEvolutionImage().isEmpty());
+    EXPECT_TRUE(drawer.getInitialImage().isEmpty());
+    drawer.setLatticeType(1);
+    EXPECT_TRUE(drawer.getEvolutionImage().isEmpty());
+    EXPECT_EQ(drawer.densityRest(), std::vector<double>({0, 0}));
+}
+
+LatticeLifeDrawer lifeDrawer() {
+    LatticeLifeDrawer drawer;
+    drawer.setColorDeath(kRest);
+    drawer.setColorAlive(kExcited);
+    drawer.setCellSize(2);
+    return drawer;
+}
+
+TEST(LatticeLifeDrawer, DrawsLivingCellsOnlyAndRecordsTheLivingCount) {
+    LatticeLifeDrawer drawer = lifeDrawer();
+    EXPECT_EQ(traceOf([&] { drawer.setupLattice(3, 2, 1.0, 0.0, "3", "23"); }), "Dimensions 3 2\nPoniendo dim 2x3\n");
+    Grid grid = gridOf({"100", "002"});
+    drawer.active().changeSpace(grid);
+    const display::Picture picture = drawer.getInitialImage();
+    ASSERT_EQ(picture.width(), 6);
+    ASSERT_EQ(picture.height(), 4);
+    EXPECT_TRUE(is(picture.pixel(0, 3), kExcited));
+    EXPECT_TRUE(is(picture.pixel(1, 2), kExcited));
+    EXPECT_TRUE(is(picture.pixel(5, 0), kRest));  // code 2 is no state of this automaton
+    EXPECT_TRUE(is(picture.pixel(2, 3), kRest));
+    EXPECT_EQ(drawer.densityAlive(), std::vector<double>{0});  // counters not yet recounted
+
+    drawer.getEvolutionImage();
+    EXPECT_EQ(drawer.densityAlive().size(), 2u);
+    EXPECT_EQ(drawer.densityAlive().back(), drawer.getCounterAlive());
+}
+
+TEST(LatticeLifeDrawer, SetUpsFilesAndSwitches) {
+    ScratchFolder folder;
+    std::srand(5);
+    LatticeLifeDrawer drawer = lifeDrawer();
+    traceOf([&] { drawer.setupLatticeWMemory(8, 6, 2, 2, 0.5, 0.5, "3", "23"); });
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.getCounterAlive() + drawer.getCounterDeath(), 48);
+    EXPECT_EQ(drawer.memoryLattice().memoryFunction(2, 0), 1);  // parity, built for the type set first
+
+    const Grid before = drawer.active().evolutionSpace();
+    drawer.changeToLattice("36", "23");
+    EXPECT_EQ(drawer.latticeType(), 0);
+    EXPECT_EQ(drawer.active().evolutionSpace(), before);
+    EXPECT_TRUE(drawer.plainLattice().born(6));
+    traceOf([&] { drawer.changeToLatticeWM("3", "23", 3, 0); });
+    EXPECT_EQ(drawer.active().evolutionSpace(), before);
+    EXPECT_EQ(drawer.memoryLattice().getTau(), 3);
+
+    drawer.changeLatticeRule("2", "");
+    EXPECT_EQ(drawer.latticeType(), 0);
+    EXPECT_TRUE(drawer.plainLattice().born(2));
+
+    bool loaded = false;
+    EXPECT_EQ(traceOf([&] {
+                  loaded = drawer.setupLatticeLifeFromFile("3", "23", folder.write("l.txt", "LIFELIKE\n2 2\n01\n11\n"));
+              }),
+              "Poniendo dim 2x2\nDimensiones 2 x 2\nCargo el archivo\n");
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(drawer.getCounterAlive(), 3);
+    const std::string trace = traceOf([&] {
+        loaded = drawer.setupLatticeLifeWMemoryFromFile("3", "23", folder.write("m.txt", "LIFELIKEWM\n2 2\n1\n01\n11\n\n01\n11\n"), 1);
+    });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.memoryLattice().functionType(), 1);
+    EXPECT_EQ(trace.substr(trace.size() - 17), "Cargo el archivo\n");
+}
+
+TEST(LatticeLifeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
+    std::srand(29);
+    LatticeLifeDrawer plain;
+    traceOf([&] { plain.setupLattice(12, 10, 0.6, 0.4, "3", "23"); });
+    plain.getEvolutionImage();
+    LatticeLifeDrawer switched = plain;
+    traceOf([&] { switched.changeToLatticeWM("3", "23", 1, 0); });
+    for (int i = 0; i < 3; ++i) {
+        plain.getEvolutionImage();
+        switched.getEvolutionImage();
+        ASSERT_EQ(rowsOf(switched.active().evolutionSpace()), rowsOf(plain.active().evolutionSpace())) << i;
+    }
+}
+
+}  // namespace
