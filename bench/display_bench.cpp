@@ -6,12 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "QuietStdout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -20,32 +16,6 @@ constexpr display::Color kRest{1, 1, 1, 1};
 constexpr display::Color kExcited{1, 0, 0, 1};
 constexpr display::Color kRefractory{0, 0, 1, 1};
 constexpr display::Color kBorder{0, 0, 0, 1};
-
-/// Sends standard output to /dev/null while alive: set-ups and planes write trace lines.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, STDOUT_FILENO);
-            ::close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // A busy excitable medium: waves keep most cells excited or refractory.
 template <class Drawer>
@@ -135,14 +105,3 @@ BENCHMARK(IsometricInitial)->Apply(isometricCases);
 BENCHMARK(IsometricEvolution)->Apply(isometricCases);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text and painting need a GUI application; the offscreen platform needs no display.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

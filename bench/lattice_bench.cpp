@@ -8,6 +8,7 @@
 #include "LatticeLifeWMemory.h"
 #include "LatticeWMemory.h"
 #include "Limits.h"
+#include "QuietStdout.h"
 #include "ReferenceAutomata.h"
 
 #include <benchmark/benchmark.h>
@@ -43,37 +44,6 @@ constexpr unsigned kSeed = 20240611;
 
 constexpr int kSides[] = {256, 2048};
 constexpr int kTaus[] = {2, automata::kMaxTau};
-
-/// Sends standard output to /dev/null while alive: building a memory table traces one line per
-/// entry, which would bury the benchmark report.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::cout.flush();
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) < 0) {
-            if (null >= 0) ::close(null);
-            if (saved_ >= 0) ::close(saved_);
-            saved_ = -1;
-            return;
-        }
-        ::close(null);
-    }
-    ~QuietStdout() {
-        if (saved_ < 0) return;
-        std::cout.flush();
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // ---- Starting lattices -------------------------------------------------------------------
 

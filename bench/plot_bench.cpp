@@ -3,44 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "QuietStdout.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kEntries = 10'000;
 constexpr int kWidth = 600;
 constexpr int kHeight = 300;
-
-// Sends standard output to /dev/null while it lives, so that Quendra's value-step trace (one
-// per plot) does not flood the report.
-class SilencedStdout {
-public:
-    SilencedStdout() {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
-    }
-    ~SilencedStdout() {
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-    }
-    SilencedStdout(const SilencedStdout&) = delete;
-    SilencedStdout& operator=(const SilencedStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // A state count of a 100 × 100 lattice drifting over the history, with a fast ripple so that
 // neighbouring entries differ as real counts do.
@@ -61,7 +33,7 @@ void BM_QuendraPlot(benchmark::State& state) {
     plotter.setHeight(kHeight);
     plotter.setupAnalysisVariables({&rest, &excited, &refractory},
                                    {display::kBlue, {1.0, 0.0, 0.0, 1.0}, {0.0, 0.6, 0.0, 1.0}});
-    const SilencedStdout silenced;
+    const QuietStdout quiet;
     for (auto _ : state) {
         display::Picture picture = plotter.getPlot();
         benchmark::DoNotOptimize(picture);
@@ -86,14 +58,3 @@ void BM_TolvikaPlot(benchmark::State& state) {
 BENCHMARK(BM_TolvikaPlot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Drawing text needs a GUI application; the offscreen platform serves where no display is.
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

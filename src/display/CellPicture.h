@@ -17,4 +17,15 @@ namespace display {
 void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
                 const Color& background, std::span<const Color> stateColors);
 
+/// A new picture of the whole grid of `lattice` at `cellSize` pixels per cell.
+template <class LatticeT>
+Picture latticePicture(const LatticeT& lattice, int cellSize, const Color& background,
+                       std::span<const Color> stateColors) {
+    const int columns = lattice.getRing();
+    const int rows = lattice.getLines();
+    Picture picture(columns * cellSize, rows * cellSize);
+    paintCells(picture, lattice.evolutionSpace(), columns, rows, cellSize, background, stateColors);
+    return picture;
+}
+
 }  // namespace display

@@ -11,13 +11,8 @@ void LatticeDrawer::drawInImage(display::Picture& picture, const automata::Grid&
 }
 
 display::Picture LatticeDrawer::pictureOfActive() {
-    const Lattice& lattice = active();
-    const int columns = lattice.getRing();
-    const int rows = lattice.getLines();
-    w_ = columns * cellSize_;
-    h_ = rows * cellSize_;
-    display::Picture picture(w_, h_);
-    drawInImage(picture, lattice.evolutionSpace(), columns, rows);
+    const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
+    display::Picture picture = display::latticePicture(active(), cellSize_, colorRest_, states);
     recordCounters();
     return picture;
 }

@@ -47,8 +47,6 @@ public:
 private:
     display::Picture pictureOfActive();
 
-    int w_ = 0;
-    int h_ = 0;
     int cellSize_ = 1;
     // Never seen in practice: the window sets every colour before a start.
     display::Color colorRest_{1.0, 0.0, 0.0, 0.0};

@@ -67,13 +67,8 @@ void LatticeLifeDrawer::drawInImage(display::Picture& picture, const automata::G
 }
 
 display::Picture LatticeLifeDrawer::pictureOfActive() {
-    const LatticeLife& lattice = active();
-    const int columns = lattice.getRing();
-    const int rows = lattice.getLines();
-    w_ = columns * cellSize_;
-    h_ = rows * cellSize_;
-    display::Picture picture(w_, h_);
-    drawInImage(picture, lattice.evolutionSpace(), columns, rows);
+    const display::Color states[] = {colorAlive_};
+    display::Picture picture = display::latticePicture(active(), cellSize_, colorDeath_, states);
     recordCounters();
     return picture;
 }

@@ -17,15 +17,24 @@ void Painter::fillRect(double x, double y, double w, double h) {
 }
 
 void Painter::fill(const Path& path) {
+    if (path.size() < 3) return;
     painter_.setRenderHint(QPainter::Antialiasing, true);
-    painter_.fillPath(path.painterPath(), color_.toQColor());
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(color_.toQColor());
+    painter_.drawPolygon(path.data(), path.size(), Qt::OddEvenFill);
 }
 
 void Painter::stroke(const Path& path) {
+    if (path.size() < 2) return;
     painter_.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(color_.toQColor(), path.lineWidth());
     pen.setJoinStyle(Qt::MiterJoin);
-    painter_.strokePath(path.painterPath(), pen);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    if (path.isClosed())
+        painter_.drawPolygon(path.data(), path.size());
+    else
+        painter_.drawPolyline(path.data(), path.size());
 }
 
 void Painter::drawText(const QString& text, double x, double y, const QFont& font) {

@@ -1,23 +1,30 @@
 #include "Path.h"
 
+#include <QPolygonF>
+
 namespace display {
 
-void Path::moveTo(QPointF point) { path_.moveTo(point); }
-void Path::lineTo(QPointF point) { path_.lineTo(point); }
-void Path::relativeLineTo(QPointF offset) { path_.lineTo(path_.currentPosition() + offset); }
-void Path::close() { path_.closeSubpath(); }
-void Path::removeAllPoints() { path_.clear(); }
-void Path::transform(const QTransform& transform) { path_ = transform.map(path_); }
+void Path::moveTo(QPointF point) {
+    points_.clear();
+    closed_ = false;
+    points_.append(point);
+}
 
-std::vector<QPointF> Path::corners() const {
-    std::vector<QPointF> points;
-    for (int i = 0; i < path_.elementCount(); ++i) {
-        const QPainterPath::Element e = path_.elementAt(i);
-        const QPointF p(e.x, e.y);
-        // closeSubpath adds a line back to the subpath's start; it is not a corner of its own.
-        if (e.isMoveTo() || points.empty() || i + 1 < path_.elementCount() || p != points.front()) points.push_back(p);
-    }
-    return points;
+void Path::lineTo(QPointF point) { points_.append(point); }
+
+void Path::relativeLineTo(QPointF offset) { points_.append(points_.isEmpty() ? offset : points_.back() + offset); }
+
+void Path::removeAllPoints() {
+    points_.clear();
+    closed_ = false;
+}
+
+void Path::transform(const QTransform& transform) {
+    for (QPointF& point : points_) point = transform.map(point);
+}
+
+bool Path::contains(QPointF point) const {
+    return QPolygonF(QList<QPointF>(points_.begin(), points_.end())).containsPoint(point, Qt::OddEvenFill);
 }
 
 Path quad(QPointF a, QPointF b, QPointF c, QPointF d, double lineWidth) {

@@ -450,8 +450,8 @@ TEST(PlaneDrawing, LaterBlocksCoverTheFacesTheyHide) {
             quendra::Plane plane = makeQuendra(c.setup);
             const QPointF centre(c.pixel.x() + 0.5, c.pixel.y() + 0.5);
             const Path& hidden = c.loserFace == Side ? plane.side(c.loserI, c.loserJ) : plane.lid(c.loserI, c.loserJ);
-            ASSERT_TRUE(plane.front(c.winnerI, c.winnerJ).painterPath().contains(centre));
-            ASSERT_TRUE(hidden.painterPath().contains(centre));
+            ASSERT_TRUE(plane.front(c.winnerI, c.winnerJ).contains(centre));
+            ASSERT_TRUE(hidden.contains(centre));
 
             automata::Grid grid = filled(c.setup.columns, c.setup.rows, static_cast<automata::Cell>(behind));
             grid[c.winnerI][c.winnerJ] = static_cast<automata::Cell>(front);
