@@ -1,0 +1,18 @@
+// Quendra: the excitable-medium simulator.
+#include "AppDelegate.h"
+#include "UserDialogs.h"
+#include "quendra/Controller.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    window::AppDelegate delegate;
+    window::QtUserDialogs dialogs;
+    quendra::Controller controller(dialogs, window::currentEnvironment());
+    delegate.setWindow(&controller);
+    controller.show();
+    controller.latticeWindow()->show();
+    return application.exec();
+}

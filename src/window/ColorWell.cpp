@@ -1,0 +1,24 @@
+#include "ColorWell.h"
+
+#include <QColorDialog>
+
+namespace window {
+
+ColorWell::ColorWell(QWidget* parent) : QPushButton(parent) {
+    setMinimumSize(36, 22);
+    setColor(color_);
+    connect(this, &QPushButton::clicked, this, &ColorWell::choose);
+}
+
+void ColorWell::setColor(const display::Color& color) {
+    color_ = color;
+    setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #555;").arg(color.toQColor().name()));
+    emit colorChanged(color_);
+}
+
+void ColorWell::choose() {
+    const QColor chosen = QColorDialog::getColor(color_.toQColor(), this, tr("Colour"));
+    if (chosen.isValid()) setColor(display::Color::fromQColor(chosen));
+}
+
+}  // namespace window

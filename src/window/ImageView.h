@@ -1,0 +1,28 @@
+// ImageView: a widget that shows one picture at its own size, or nothing.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace window {
+
+/// Shows its image anchored at the top-left corner without scaling; with no image the view
+/// is empty. Its size is the drawable size the controller reads.
+class ImageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ImageView(QWidget* parent = nullptr);
+
+    /// Shows `image`; a null image empties the view.
+    void setImage(const QImage& image);
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};
+
+}  // namespace window

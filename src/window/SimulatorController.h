@@ -1,0 +1,190 @@
+// SimulatorController: the window controller both simulators share: run states, timer,
+// sections, medium and initial-condition choices, Start's checks, files, errors and help.
+#pragma once
+
+#include "ColorWell.h"
+#include "ConfigFile.h"
+#include "ImageView.h"
+#include "UserDialogs.h"
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+
+namespace window {
+
+/// What the controller learns from its surroundings at start-up; tests give their own.
+struct Environment {
+    QSize screen;               ///< the main screen in device-independent pixels; empty without one
+    QString applicationFolder;  ///< the folder of the program itself
+};
+
+/// The real surroundings: the primary screen and the running program's folder.
+Environment currentEnvironment();
+
+/// Controls both windows carry with the same roles. Filled by the variant from its layout.
+struct CommonControls {
+    std::array<QPushButton*, 5> sectionButtons{};
+    std::array<QWidget*, 5> sectionBoxes{};
+    std::array<QRadioButton*, 2> mediumChoices{};
+    std::array<QRadioButton*, 2> conditionChoices{};
+    QWidget* box3DOptions = nullptr;
+    QSlider* sliderTau = nullptr;
+    QComboBox* popupFType = nullptr;
+    QLineEdit* lblFile = nullptr;
+    ColorWell* wColorBackground = nullptr;
+    ColorWell* wColorCubeBorder = nullptr;
+    QSlider* sliderCellSize = nullptr;
+    QCheckBox* chkEnable3D = nullptr;
+    QComboBox* popupOrientation = nullptr;
+    QCheckBox* chkCubeEdges = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QLineEdit* txtHeight = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnRun = nullptr;
+    QPushButton* btnPlay = nullptr;
+    QPushButton* btnStep = nullptr;
+    QPushButton* btnPause = nullptr;
+    QPushButton* btnClear = nullptr;
+    QSlider* sliderSpeed = nullptr;
+    QLineEdit* txtSpeed = nullptr;
+    QLineEdit* txtTimes = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnHelp = nullptr;
+    ImageView* plotView = nullptr;
+};
+
+/// The simulator window's controller. The variants (Quendra's and Tolvika's `Controller`) build
+/// their layout, fill `CommonControls` and answer the hooks below for their drawers; everything
+/// else, from the run states to the file checks, lives here once.
+class SimulatorController : public QWidget {
+    Q_OBJECT
+
+public:
+    ~SimulatorController() override;
+
+    /// The lattice window and its image view, which fills the window's content area.
+    QWidget* latticeWindow() const { return latticeWindow_.get(); }
+    ImageView* latticeView() const { return latticeView_; }
+
+    // State the actions work from, for the window's own use and for tests.
+    bool running() const { return running_; }
+    bool hasTimer() const { return timerAnimation_ != nullptr; }
+    /// Milliseconds between ticks while running.
+    int timerInterval() const;
+    int typeOfMedium() const { return typeOfMedium_; }
+    bool enable3D() const { return enable3D_; }
+    bool useInputFile() const { return useInputFile_; }
+    bool isValidFile() const { return isValidFile_; }
+    int fileType() const { return fileType_; }
+    int tmpTau() const { return tmpTau_; }
+    int tmpLines() const { return tmpLines_; }
+    int tmpRing() const { return tmpRing_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+
+    // Actions, as the window's controls send them.
+    void start();
+    void clickRun();
+    void clickPlay();
+    void clickPause();
+    void clickStep();
+    void clickClear();
+    void speedChanged();
+    /// One step of the active drawer, shown with its counters: the timer's tick.
+    void refreshEvolution();
+    void refreshPlot();
+    void updateCounters();
+    void clickButtonsConfig(int tag);
+    void clickTypeOfMedium(int tag);
+    void clickInitialConditionType(int tag);
+    void clickChkboxEnable3D(bool on);
+    void clickSaveAs();
+    std::optional<QString> displaySavePanel();
+    void clickLoadFile();
+    /// Checks the file for the next file start and keeps its kind and sizes; true when a
+    /// lattice of this simulator can load it.
+    bool validateFile(const QString& path);
+    void showError(const QString& message);
+    void clickHelp();
+
+protected:
+    SimulatorController(UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
+
+    /// Connects the common controls to the actions; the variant calls it once its layout exists.
+    void wireCommonControls(const CommonControls& controls);
+
+    // What each simulator does with its drawers.
+    virtual const automata::FileFormat& fileFormat() const = 0;
+    /// Flat start: the drawer's colours and cell size from the panel; answers the cell size.
+    virtual int prepareFlatDrawer() = 0;
+    virtual void setupFlatRandom(int columns, int rows) = 0;
+    virtual void setupIsometricRandom(int columns, int rows) = 0;
+    /// File starts: false when the drawer could not load the file (it then changed nothing).
+    virtual bool setupFlatFromFile(const QString& path) = 0;
+    virtual bool setupIsometricFromFile(const QString& path) = 0;
+    virtual QImage flatInitialImage() = 0;
+    /// The isometric initial picture at `width` × `height` pixels with the panel's colours,
+    /// shown states, orientation and relief.
+    virtual QImage isometricInitialImage(int width, int height) = 0;
+    /// Run and Play: the panel's medium, thresholds or rule, colours and relief to the active drawer.
+    virtual void applyPanel() = 0;
+    virtual QImage evolutionImage() = 0;
+    /// Clears the flat drawer's lattice and answers its new initial picture.
+    virtual QImage clearFlat() = 0;
+    virtual void clearIsometric() = 0;
+    virtual void writeCounters() = 0;
+    virtual void drawPlot(int width, int height) = 0;
+    virtual bool activeHasLattice() const = 0;
+    virtual bool saveActive(const QString& path) = 0;
+    /// Called after the medium choice is stored.
+    virtual void mediumChosen() {}
+
+    /// Closing the control window closes the lattice window too, which ends the program.
+    void closeEvent(QCloseEvent* event) override;
+
+    const CommonControls& controls() const { return controls_; }
+    UserDialogs& dialogs() { return dialogs_; }
+
+private:
+    bool randomStart(QSize view);
+    bool fileStart();
+    /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.
+    bool sizeAccepted(int columns, int rows);
+    void startTimer();
+    void stopTimer();
+    void setRunButtons(bool start, bool run, bool step, bool clear, bool pause);
+
+    UserDialogs& dialogs_;
+    CommonControls controls_;
+    std::unique_ptr<QWidget> latticeWindow_;
+    ImageView* latticeView_ = nullptr;
+    std::unique_ptr<QTimer> timerAnimation_;
+    QString applicationFolder_;
+
+    bool running_ = false;
+    int typeOfMedium_ = 0;
+    int fileType_ = 0;
+    int tmpTau_ = 0;
+    bool enable3D_ = false;
+    bool useInputFile_ = false;
+    bool isValidFile_ = false;
+    int screenHeight_ = 0;
+    int screenWidth_ = 0;
+    int tmpLines_ = 0;
+    int tmpRing_ = 0;
+};
+
+}  // namespace window

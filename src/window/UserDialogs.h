@@ -1,0 +1,38 @@
+// UserDialogs: the questions a simulator window asks its user, behind one small interface so
+// that tests can answer for the user.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace window {
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    /// Where to save a configuration file ("txt" files, proposing "untitled.txt"); nothing
+    /// when the user cancels.
+    virtual std::optional<QString> askSavePath(QWidget* parent) = 0;
+    /// One existing "txt" file to load, its symbolic links resolved; nothing when cancelled.
+    virtual std::optional<QString> askOpenPath(QWidget* parent) = 0;
+    /// A modal alert titled "Error" with `message` and one "OK" button.
+    virtual void showError(QWidget* parent, const QString& message) = 0;
+    /// Opens `path` with the desktop's default application; true only when the file exists
+    /// and the desktop opened it.
+    virtual bool openWithDesktop(const QString& path) = 0;
+};
+
+/// The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
+class QtUserDialogs : public UserDialogs {
+public:
+    std::optional<QString> askSavePath(QWidget* parent) override;
+    std::optional<QString> askOpenPath(QWidget* parent) override;
+    void showError(QWidget* parent, const QString& message) override;
+    bool openWithDesktop(const QString& path) override;
+};
+
+}  // namespace window

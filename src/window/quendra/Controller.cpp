@@ -1,0 +1,231 @@
+#include "Controller.h"
+
+#include "Trace.h"
+#include "ui_QuendraController.h"
+
+#include <QFile>
+#include <QIntValidator>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+namespace quendra {
+namespace {
+
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+// A slider's value to three decimals, as the density coupling works with them.
+float toThousandths(float value) {
+    const float scaled = value * 1000.0f;
+    return static_cast<float>(std::round(static_cast<double>(scaled)) / 1000.0);
+}
+
+}  // namespace
+
+Controller::Controller(window::UserDialogs& dialogs, const window::Environment& environment)
+    : SimulatorController(dialogs, environment, QStringLiteral("windowEvo")),
+      ui_(std::make_unique<Ui::QuendraController>()) {
+    ui_->setupUi(this);
+    latticeWindow()->setWindowTitle(QStringLiteral("Quendra lattice"));
+    // Only counts of 0 to 8 neighbours exist: the fields take nothing else.
+    const QRegularExpression count(QStringLiteral("[0-8]"));
+    for (QLineEdit* field : {ui_->txtTheta1, ui_->txtTheta2})
+        field->setValidator(new QRegularExpressionValidator(count, field));
+    for (QLineEdit* field : {ui_->txtWidth, ui_->txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
+    for (int i = 0; i < ui_->popupFType->count(); ++i) ui_->popupFType->setItemData(i, i);
+    for (int i = 0; i < ui_->popupOrientation->count(); ++i) ui_->popupOrientation->setItemData(i, i);
+    for (window::RealSlider* slider : {ui_->sliderDensityRest, ui_->sliderDensityExcited, ui_->sliderDensityRefractory})
+        connect(slider, &QSlider::valueChanged, this,
+                [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
+
+    window::CommonControls c;
+    c.sectionButtons = {ui_->btnTypeOfMedium, ui_->btnInitialCondition, ui_->btnSpaceDisplaying, ui_->btnActions,
+                        ui_->btnDimensions};
+    c.sectionBoxes = {ui_->boxTypeOfMedium, ui_->boxInitialCondition, ui_->boxSpaceDisplaying, ui_->boxActions,
+                      ui_->boxDimensions};
+    c.mediumChoices = {ui_->rdoWithoutMemory, ui_->rdoWithMemory};
+    c.conditionChoices = {ui_->rdoRandom, ui_->rdoFromFile};
+    c.box3DOptions = ui_->box3DOptions;
+    c.sliderTau = ui_->sliderTau;
+    c.popupFType = ui_->popupFType;
+    c.lblFile = ui_->lblFile;
+    c.wColorBackground = ui_->wColorBackground;
+    c.wColorCubeBorder = ui_->wColorCubeBorder;
+    c.sliderCellSize = ui_->sliderSize;
+    c.chkEnable3D = ui_->chkboxEnable3D;
+    c.popupOrientation = ui_->popupOrientation;
+    c.chkCubeEdges = ui_->chkDisplayCubeEdges;
+    c.txtWidth = ui_->txtWidth;
+    c.txtHeight = ui_->txtHeight;
+    c.btnStart = ui_->btnRandom;
+    c.btnRun = ui_->btnRun;
+    c.btnPlay = ui_->btnPlay;
+    c.btnStep = ui_->btnStep;
+    c.btnPause = ui_->btnPause;
+    c.btnClear = ui_->btnClear;
+    c.sliderSpeed = ui_->sliderSpeed;
+    c.txtSpeed = ui_->txtSpeed;
+    c.txtTimes = ui_->txtTimes;
+    c.btnSave = ui_->btnSave;
+    c.btnLoad = ui_->btnLoad;
+    c.btnHelp = ui_->btnHelp;
+    c.plotView = ui_->imageViewPlot;
+    wireCommonControls(c);
+}
+
+Controller::~Controller() = default;
+
+const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
+
+display::ExcitableLattices& Controller::active() {
+    if (enable3D()) return drawer3D_;
+    return drawer_;
+}
+
+const display::ExcitableLattices& Controller::active() const {
+    if (enable3D()) return drawer3D_;
+    return drawer_;
+}
+
+int Controller::theta1() const { return ui_->txtTheta1->text().toInt(); }
+int Controller::theta2() const { return ui_->txtTheta2->text().toInt(); }
+int Controller::functionType() const { return ui_->popupFType->currentData().toInt(); }
+
+int Controller::prepareFlatDrawer() {
+    drawer_.setColorRest(ui_->wColorRest->color());
+    drawer_.setColorRefractory(ui_->wColorRefractory->color());
+    drawer_.setColorExcited(ui_->wColorExcited->color());
+    drawer_.setCellSize(ui_->sliderSize->value());
+    return drawer_.cellSize();
+}
+
+void Controller::setupFlatRandom(int columns, int rows) {
+    if (typeOfMedium() == 0) {
+        const double rest = ui_->sliderDensityRest->doubleValue();
+        const double excited = ui_->sliderDensityExcited->doubleValue();
+        const double refractory = ui_->sliderDensityRefractory->doubleValue();
+        drawer_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2());
+    } else {
+        const int tau = ui_->sliderTau->value();
+        const int type = functionType();
+        const double rest = ui_->sliderDensityRest->doubleValue();
+        const double excited = ui_->sliderDensityExcited->doubleValue();
+        const double refractory = ui_->sliderDensityRefractory->doubleValue();
+        drawer_.setupLatticeWM(columns, rows, tau, type, rest, excited, refractory, theta1(), theta2());
+    }
+}
+
+void Controller::setupIsometricRandom(int columns, int rows) {
+    const double rest = ui_->sliderDensityRest->doubleValue();
+    const double excited = ui_->sliderDensityExcited->doubleValue();
+    const double refractory = ui_->sliderDensityRefractory->doubleValue();
+    if (typeOfMedium() == 0)
+        drawer3D_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2());
+    else
+        drawer3D_.setupLatticeWM(columns, rows, ui_->sliderTau->value(), functionType(), rest, excited, refractory,
+                                 theta1(), theta2());
+}
+
+bool Controller::setupFlatFromFile(const QString& path) {
+    if (typeOfMedium() == 0) return drawer_.setupLatticeFromFile(theta1(), theta2(), fsPath(path));
+    support::trace("Se usa archivo sin 3D usando lattice con memoria\n");
+    return drawer_.setupLatticeWMFromFile(functionType(), theta1(), theta2(), fsPath(path));
+}
+
+bool Controller::setupIsometricFromFile(const QString& path) {
+    if (typeOfMedium() == 0) return drawer3D_.setupLatticeFromFile(theta1(), theta2(), fsPath(path));
+    return drawer3D_.setupLatticeWMFromFile(functionType(), theta1(), theta2(), fsPath(path));
+}
+
+QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
+
+QImage Controller::isometricInitialImage(int width, int height) {
+    return drawer3D_
+        .getInitialImage(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
+                         ui_->wColorBackground->color(), ui_->wColorCubeBorder->color(),
+                         ui_->chkboxDisplayRest->checkState() == Qt::Checked,
+                         ui_->chkboxDisplayExcited->checkState() == Qt::Checked,
+                         ui_->chkboxDisplayRefractory->checkState() == Qt::Checked, width, height,
+                         ui_->popupOrientation->currentData().toInt(),
+                         ui_->chkDisplayCubeEdges->checkState() == Qt::Checked)
+        .image();
+}
+
+void Controller::applyPanel() {
+    if (!enable3D()) {
+        if (typeOfMedium() == 0)
+            drawer_.changeToLattice(theta1(), theta2());
+        else
+            drawer_.changeToLatticeWM(ui_->sliderTau->value(), functionType(), theta1(), theta2());
+        return;
+    }
+    drawer3D_.setDisplayEdges(ui_->chkDisplayCubeEdges->checkState() == Qt::Checked);
+    drawer3D_.changeColors(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
+                           ui_->wColorBackground->color(), ui_->wColorCubeBorder->color());
+    if (typeOfMedium() == 0)
+        drawer3D_.changeToLattice(theta1(), theta2());
+    else
+        drawer3D_.changeToLatticeWM(ui_->sliderTau->value(), functionType(), theta1(), theta2());
+}
+
+QImage Controller::evolutionImage() {
+    return (enable3D() ? drawer3D_.getEvolutionImage() : drawer_.getEvolutionImage()).image();
+}
+
+QImage Controller::clearFlat() {
+    drawer_.clear();
+    return drawer_.getInitialImage().image();
+}
+
+void Controller::clearIsometric() { drawer3D_.clear(); }
+
+void Controller::writeCounters() {
+    const display::ExcitableLattices& drawer = active();
+    ui_->txtCounterRest->setText(QString::number(drawer.getCounterRest()));
+    ui_->txtCounterExcited->setText(QString::number(drawer.getCounterExcited()));
+    ui_->txtCounterRefractory->setText(QString::number(drawer.getCounterRefractory()));
+    ui_->txtTimes->setText(QString::number(drawer.getCurrentTime()));
+}
+
+void Controller::drawPlot(int width, int height) {
+    const display::ExcitableLattices& drawer = active();
+    plt_.setWidth(width);
+    plt_.setHeight(height);
+    plt_.setupAnalysisVariables({&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()},
+                                {ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color()});
+    ui_->imageViewPlot->setImage(plt_.getPlot().image());
+}
+
+bool Controller::activeHasLattice() const { return active().active().evolutionSpace().size() > 0; }
+
+bool Controller::saveActive(const QString& path) { return active().saveCurrentLattice(fsPath(path)); }
+
+void Controller::clickSlidersDensity(int tag) {
+    float r = toThousandths(ui_->sliderDensityRest->floatValue());
+    float e = toThousandths(ui_->sliderDensityExcited->floatValue());
+    float f = toThousandths(ui_->sliderDensityRefractory->floatValue());
+    // The moved slider keeps its value; the other two share what it leaves, first and second
+    // taken in the order rest, excited, refractory.
+    auto share = [](float moved, float& first, float& second) {
+        const auto m = static_cast<float>(1.0 - static_cast<double>(moved));
+        if (m > first)
+            second = m - first;
+        else if (m > second)
+            first = m - second;
+        else
+            first = second = static_cast<float>(m / 2.0);
+    };
+    if (tag == 0) share(r, e, f);
+    if (tag == 1) share(e, r, f);
+    if (tag == 2) share(f, r, e);
+    support::trace("%lf + %lf + %lf = %lf\n", static_cast<double>(r), static_cast<double>(e), static_cast<double>(f),
+                   static_cast<double>(r + e + f));
+    ui_->sliderDensityExcited->setFloatValue(e);
+    ui_->sliderDensityRest->setFloatValue(r);
+    ui_->sliderDensityRefractory->setFloatValue(f);
+    ui_->txtDensityRest->setText(QString::asprintf("%.4lf", static_cast<double>(r)));
+    ui_->txtDensityExcited->setText(QString::asprintf("%.4lf", static_cast<double>(e)));
+    ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", static_cast<double>(f)));
+}
+
+}  // namespace quendra

@@ -1,0 +1,63 @@
+// Quendra's window controller: the excitable medium's panels, drawers and plot.
+#pragma once
+
+#include "LatticeDrawer.h"
+#include "LatticeDrawer3D.h"
+#include "Plotter.h"
+#include "SimulatorController.h"
+
+#include <memory>
+
+namespace Ui {
+class QuendraController;
+}
+
+namespace quendra {
+
+/// The control window of Quendra; its lattice window is `windowEvo` with `normalImageView`.
+class Controller : public window::SimulatorController {
+    Q_OBJECT
+
+public:
+    Controller(window::UserDialogs& dialogs, const window::Environment& environment);
+    ~Controller() override;
+
+    /// Start, as the start button sends it.
+    void clickRandom() { start(); }
+    /// Keeps the three densities summing to one after the slider of `tag` moved.
+    void clickSlidersDensity(int tag);
+
+    const LatticeDrawer& drawer() const { return drawer_; }
+    const LatticeDrawer3D& drawer3D() const { return drawer3D_; }
+
+private:
+    const automata::FileFormat& fileFormat() const override;
+    int prepareFlatDrawer() override;
+    void setupFlatRandom(int columns, int rows) override;
+    void setupIsometricRandom(int columns, int rows) override;
+    bool setupFlatFromFile(const QString& path) override;
+    bool setupIsometricFromFile(const QString& path) override;
+    QImage flatInitialImage() override;
+    QImage isometricInitialImage(int width, int height) override;
+    void applyPanel() override;
+    QImage evolutionImage() override;
+    QImage clearFlat() override;
+    void clearIsometric() override;
+    void writeCounters() override;
+    void drawPlot(int width, int height) override;
+    bool activeHasLattice() const override;
+    bool saveActive(const QString& path) override;
+
+    display::ExcitableLattices& active();
+    const display::ExcitableLattices& active() const;
+    int theta1() const;
+    int theta2() const;
+    int functionType() const;
+
+    std::unique_ptr<Ui::QuendraController> ui_;
+    LatticeDrawer drawer_;
+    LatticeDrawer3D drawer3D_;
+    quendra::Plotter plt_;
+};
+
+}  // namespace quendra

@@ -1,0 +1,204 @@
+#include "Controller.h"
+
+#include "Trace.h"
+#include "ui_TolvikaController.h"
+
+#include <QFile>
+#include <QIntValidator>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tolvika {
+namespace {
+
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+QString statistic(double value) {
+    return std::isnan(value) ? QStringLiteral("—") : QString::asprintf("%.4lf", value);
+}
+
+}  // namespace
+
+Controller::Controller(window::UserDialogs& dialogs, const window::Environment& environment)
+    : SimulatorController(dialogs, environment, QStringLiteral("windowLattice")),
+      ui_(std::make_unique<Ui::TolvikaController>()) {
+    ui_->setupUi(this);
+    latticeWindow()->setWindowTitle(QStringLiteral("Tolvika lattice"));
+    // A rule names neighbour counts 0 to 8, one digit each: the fields take nothing else.
+    const QRegularExpression digits(QStringLiteral("[0-8]*"));
+    for (QLineEdit* field : {ui_->txtBorn, ui_->txtSurvivors})
+        field->setValidator(new QRegularExpressionValidator(digits, field));
+    for (QLineEdit* field : {ui_->txtWidth, ui_->txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
+    for (int i = 0; i < ui_->popupFType->count(); ++i) ui_->popupFType->setItemData(i, i);
+    for (int i = 0; i < ui_->popupOrientation->count(); ++i) ui_->popupOrientation->setItemData(i, i);
+    for (window::RealSlider* slider : {ui_->sliderDensityDeath, ui_->sliderDensityAlive})
+        connect(slider, &QSlider::valueChanged, this,
+                [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
+
+    window::CommonControls c;
+    c.sectionButtons = {ui_->btnTypeOfLattice, ui_->btnInitialCondition, ui_->btnSpaceDisplaying, ui_->btnActions,
+                        ui_->btnDimensions};
+    c.sectionBoxes = {ui_->boxTypeOfLattice, ui_->boxInitialCondition, ui_->boxSpaceDisplaying, ui_->boxActions,
+                      ui_->boxDimensions};
+    c.mediumChoices = {ui_->rdoWithoutMemory, ui_->rdoWithMemory};
+    c.conditionChoices = {ui_->rdoRandom, ui_->rdoFromFile};
+    c.box3DOptions = ui_->box3DOptions;
+    c.sliderTau = ui_->sliderTau;
+    c.popupFType = ui_->popupFType;
+    c.lblFile = ui_->lblFile;
+    c.wColorBackground = ui_->wColorBackground;
+    c.wColorCubeBorder = ui_->wColorCubeBorder;
+    c.sliderCellSize = ui_->sliderCellSize;
+    c.chkEnable3D = ui_->chkBoxEnable3D;
+    c.popupOrientation = ui_->popupOrientation;
+    c.chkCubeEdges = ui_->chkBoxDisplayCubeSides;
+    c.txtWidth = ui_->txtWidth;
+    c.txtHeight = ui_->txtHeight;
+    c.btnStart = ui_->btnStart;
+    c.btnRun = ui_->btnRun;
+    c.btnPlay = ui_->btnPlay;
+    c.btnStep = ui_->btnStep;
+    c.btnPause = ui_->btnPause;
+    c.btnClear = ui_->btnClear;
+    c.sliderSpeed = ui_->sliderSpeed;
+    c.txtSpeed = ui_->txtSpeed;
+    c.txtTimes = ui_->txtCounterTimes;
+    c.btnSave = ui_->btnSave;
+    c.btnLoad = ui_->btnLoad;
+    c.btnHelp = ui_->btnHelp;
+    c.plotView = ui_->imgViewPlot;
+    wireCommonControls(c);
+}
+
+Controller::~Controller() = default;
+
+const automata::FileFormat& Controller::fileFormat() const { return automata::kLifeFormat; }
+
+LatticeLifeDrawer& Controller::active() {
+    if (enable3D()) return drawer3D_;
+    return drawer_;
+}
+
+const LatticeLifeDrawer& Controller::active() const {
+    if (enable3D()) return drawer3D_;
+    return drawer_;
+}
+
+std::string Controller::birth() const { return ui_->txtBorn->text().toStdString(); }
+std::string Controller::survival() const { return ui_->txtSurvivors->text().toStdString(); }
+int Controller::functionType() const { return ui_->popupFType->currentData().toInt(); }
+
+void Controller::mediumChosen() { support::trace("Type of medium %d\n", typeOfMedium()); }
+
+int Controller::prepareFlatDrawer() {
+    drawer_.setColorDeath(ui_->wColorDeath->color());
+    drawer_.setColorAlive(ui_->wColorAlive->color());
+    drawer_.setCellSize(ui_->sliderCellSize->value());
+    return drawer_.cellSize();
+}
+
+void Controller::setupRandom(LatticeLifeDrawer& drawer, int columns, int rows) {
+    const double death = ui_->sliderDensityDeath->doubleValue();
+    const double alive = ui_->sliderDensityAlive->doubleValue();
+    if (typeOfMedium() == 0) {
+        std::puts("Se va por el normal\n");
+        drawer.setupLattice(columns, rows, death, alive, birth(), survival());
+    } else {
+        std::puts("Se va por el de memoria\n");
+        drawer.setupLatticeWMemory(columns, rows, ui_->sliderTau->value(), functionType(), death, alive, birth(),
+                                   survival());
+    }
+}
+
+void Controller::setupFlatRandom(int columns, int rows) { setupRandom(drawer_, columns, rows); }
+void Controller::setupIsometricRandom(int columns, int rows) { setupRandom(drawer3D_, columns, rows); }
+
+bool Controller::setupFromFile(LatticeLifeDrawer& drawer, const QString& path, const char* memoryTrace) {
+    if (typeOfMedium() == 0) {
+        std::puts("Se va por el normal\n");
+        return drawer.setupLatticeLifeFromFile(birth(), survival(), fsPath(path));
+    }
+    std::puts(memoryTrace);
+    const std::string born = birth();
+    const std::string survive = survival();
+    return drawer.setupLatticeLifeWMemoryFromFile(born, survive, fsPath(path), functionType());
+}
+
+bool Controller::setupFlatFromFile(const QString& path) {
+    return setupFromFile(drawer_, path, "Se va por el de memoria\n");
+}
+
+bool Controller::setupIsometricFromFile(const QString& path) {
+    return setupFromFile(drawer3D_, path, "Se va por el con memoria\n");
+}
+
+QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
+
+QImage Controller::isometricInitialImage(int width, int height) {
+    return drawer3D_
+        .getInitialImage(ui_->wColorDeath->color(), ui_->wColorAlive->color(), ui_->wColorBackground->color(),
+                         ui_->wColorCubeBorder->color(), ui_->chkBoxDeath->checkState() == Qt::Checked,
+                         ui_->chkBoxAlive->checkState() == Qt::Checked, width, height,
+                         ui_->popupOrientation->currentData().toInt(),
+                         ui_->chkBoxDisplayCubeSides->checkState() == Qt::Checked)
+        .image();
+}
+
+void Controller::applyPanel() {
+    LatticeLifeDrawer& drawer = active();
+    if (enable3D()) {
+        drawer3D_.changeDisplayColors(ui_->wColorDeath->color(), ui_->wColorAlive->color(),
+                                      ui_->wColorCubeBorder->color());
+        drawer3D_.setDisplaySides(ui_->chkBoxDisplayCubeSides->checkState() == Qt::Checked);
+    }
+    if (typeOfMedium() == 0)
+        drawer.changeToLattice(birth(), survival());
+    else
+        drawer.changeToLatticeWM(birth(), survival(), ui_->sliderTau->value(), functionType());
+}
+
+QImage Controller::evolutionImage() { return active().getEvolutionImage().image(); }
+
+QImage Controller::clearFlat() {
+    drawer_.clear();
+    return drawer_.getInitialImage().image();
+}
+
+void Controller::clearIsometric() { drawer3D_.clear(); }
+
+void Controller::writeCounters() {
+    const LatticeLifeDrawer& drawer = active();
+    ui_->txtCounterDeath->setText(QString::number(drawer.getCounterDeath()));
+    ui_->txtCounterAlive->setText(QString::number(drawer.getCounterAlive()));
+    ui_->txtCounterTimes->setText(QString::number(drawer.getCurrentTime()));
+}
+
+void Controller::drawPlot(int width, int height) {
+    plt_.setWidth(width);
+    plt_.setHeight(height);
+    plt_.setupAnalysisVariables(active().densityAlive());
+    ui_->lblAverage->setText(statistic(plt_.getAverage()));
+    ui_->lblVariance->setText(statistic(plt_.getVariance()));
+    ui_->imgViewPlot->setImage(plt_.getInitialPlot().image());
+}
+
+bool Controller::activeHasLattice() const { return active().active().evolutionSpace().size() > 0; }
+
+bool Controller::saveActive(const QString& path) { return active().saveCurrentLattice(fsPath(path)); }
+
+void Controller::clickSlidersDensity(int tag) {
+    auto d = ui_->sliderDensityDeath->floatValue();
+    auto a = ui_->sliderDensityAlive->floatValue();
+    if (tag == 0)
+        a = static_cast<float>(1.0 - static_cast<double>(d));
+    else
+        d = static_cast<float>(1.0 - static_cast<double>(a));
+    ui_->sliderDensityDeath->setFloatValue(d);
+    ui_->sliderDensityAlive->setFloatValue(a);
+    ui_->txtDensityDeath->setText(QString::number(static_cast<double>(d), 'f', 4));
+    ui_->txtDensityAlive->setText(QString::number(static_cast<double>(a), 'f', 4));
+}
+
+}  // namespace tolvika

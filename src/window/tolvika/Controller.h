@@ -1,0 +1,67 @@
+// Tolvika's window controller: the Life-like automaton's panels, drawers, plot and statistics.
+#pragma once
+
+#include "LatticeLifeDrawer.h"
+#include "LatticeLifeDrawer3D.h"
+#include "Plotter.h"
+#include "SimulatorController.h"
+
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TolvikaController;
+}
+
+namespace tolvika {
+
+/// The control window of Tolvika; its lattice window is `windowLattice` with `imgViewLattice`.
+class Controller : public window::SimulatorController {
+    Q_OBJECT
+
+public:
+    Controller(window::UserDialogs& dialogs, const window::Environment& environment);
+    ~Controller() override;
+
+    /// Start, as the start button sends it.
+    void clickBtnStart() { start(); }
+    /// Keeps the two densities summing to one after the slider of `tag` moved.
+    void clickSlidersDensity(int tag);
+
+    const LatticeLifeDrawer& drawer() const { return drawer_; }
+    const LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
+
+private:
+    const automata::FileFormat& fileFormat() const override;
+    int prepareFlatDrawer() override;
+    void setupFlatRandom(int columns, int rows) override;
+    void setupIsometricRandom(int columns, int rows) override;
+    bool setupFlatFromFile(const QString& path) override;
+    bool setupIsometricFromFile(const QString& path) override;
+    QImage flatInitialImage() override;
+    QImage isometricInitialImage(int width, int height) override;
+    void applyPanel() override;
+    QImage evolutionImage() override;
+    QImage clearFlat() override;
+    void clearIsometric() override;
+    void writeCounters() override;
+    void drawPlot(int width, int height) override;
+    bool activeHasLattice() const override;
+    bool saveActive(const QString& path) override;
+    void mediumChosen() override;
+
+    LatticeLifeDrawer& active();
+    const LatticeLifeDrawer& active() const;
+    void setupRandom(LatticeLifeDrawer& drawer, int columns, int rows);
+    bool setupFromFile(LatticeLifeDrawer& drawer, const QString& path, const char* memoryTrace);
+    std::string birth() const;
+    std::string survival() const;
+    int functionType() const;
+
+    std::unique_ptr<Ui::TolvikaController> ui_;
+    LatticeLifeDrawer drawer_;
+    LatticeLifeDrawer3D drawer3D_;
+    tolvika::Plotter plt_;
+};
+
+}  // namespace tolvika

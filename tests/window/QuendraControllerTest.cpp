@@ -1,0 +1,386 @@
+// Quendra's window driven through its controls: run states, density coupling, start sizes,
+// file checks, Clear, Load, Save and Help.
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "quendra/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QValidator>
+
+#include "RealSlider.h"
+
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+
+namespace {
+
+class QuendraWindow : public testing::Test {
+protected:
+    QuendraWindow() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        controller.show();
+        controller.latticeWindow()->show();
+        setView(400, 300);
+    }
+
+    template <class T = QWidget>
+    T* control(const char* name) {
+        T* found = controller.findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    void setView(int width, int height) {
+        controller.latticeWindow()->resize(width, height);
+        controller.latticeWindow()->layout()->activate();
+    }
+    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+    void type(const char* name, const QString& value) { control<QLineEdit>(name)->setText(value); }
+
+    // Start/Run/Step/Clear/Pause enabled, as one string: "SRTCP" with '-' for disabled.
+    std::string buttons() {
+        std::string state;
+        const char* names[] = {"btnRandom", "btnRun", "btnStep", "btnClear", "btnPause"};
+        const char letters[] = "SRTCP";
+        for (int i = 0; i < 5; ++i) state += control<QPushButton>(names[i])->isEnabled() ? letters[i] : '-';
+        return state;
+    }
+
+    FakeDialogs dialogs;
+    quendra::Controller controller;
+};
+
+TEST_F(QuendraWindow, OpensIdleWithTheFirstSectionShown) {
+    EXPECT_EQ(buttons(), "S----");
+    EXPECT_FALSE(controller.running());
+    EXPECT_FALSE(controller.hasTimer());
+    EXPECT_FALSE(controller.enable3D());
+    EXPECT_EQ(controller.screenWidth(), 1440);
+    EXPECT_EQ(controller.screenHeight(), 900);
+    EXPECT_EQ(controller.windowTitle(), "Quendra");
+    EXPECT_FALSE(control("sliderTau")->isEnabled());
+    EXPECT_FALSE(control("popupFType")->isEnabled());
+    EXPECT_FALSE(control("txtWidth")->isEnabled());
+    EXPECT_TRUE(control("box3DOptions")->isHidden());
+    EXPECT_TRUE(control("boxTypeOfMedium")->isVisible());
+    for (const char* box : {"boxInitialCondition", "boxSpaceDisplaying", "boxActions", "boxDimensions"})
+        EXPECT_FALSE(control(box)->isVisible()) << box;
+    EXPECT_TRUE(control("btnTypeOfMedium")->font().bold());
+}
+
+TEST_F(QuendraWindow, RunStates) {
+    struct Step { const char* button; std::string expected; bool running; const char* runTitle; };
+    const Step steps[] = {
+        {"btnRandom", "SRTC-", false, "Run"},  // Ready
+        {"btnRun", "-R---", true, "Stop"},     // Running
+        {"btnPlay", "-R---", true, "Stop"},    // Play while running does nothing
+        {"btnRun", "SRTC-", false, "Run"},     // Stop: Ready
+        {"btnPause", "SRTC-", false, "Run"},   // Pause when not running does nothing
+        {"btnPlay", "---CP", true, "Run"},     // Playing
+        {"btnPause", "SRTC-", false, "Run"},   // Ready
+        {"btnStep", "SRTC-", false, "Run"},
+        {"btnClear", "S----", false, "Run"},   // Idle
+        {"btnPlay", "---CP", true, "Run"},     // Play from Idle
+        {"btnClear", "S----", false, "Run"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        click(step.button);
+        EXPECT_EQ(buttons(), step.expected);
+        EXPECT_EQ(controller.running(), step.running);
+        EXPECT_EQ(controller.hasTimer(), step.running);
+        EXPECT_EQ(control<QPushButton>("btnRun")->text(), step.runTitle);
+    }
+    // Not running after Clear: the speed slider starts no timer.
+    control<QSlider>("sliderSpeed")->setValue(7);
+    EXPECT_FALSE(controller.hasTimer());
+    EXPECT_EQ(text("txtSpeed"), "7");
+}
+
+TEST_F(QuendraWindow, RunStepsAtOnceAndSpeedRestartsTheTimer) {
+    control<QSlider>("sliderSpeed")->setValue(5);
+    click("btnRandom");
+    click("btnRun");
+    EXPECT_EQ(controller.timerInterval(), 500);
+    EXPECT_EQ(text("txtTimes"), "1");
+    traceOf([&] { control<QSlider>("sliderSpeed")->setValue(20); });
+    EXPECT_EQ(controller.timerInterval(), 2000);
+    EXPECT_TRUE(controller.hasTimer());
+    EXPECT_EQ(text("txtTimes"), "2");
+    click("btnRun");
+    EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());  // plotted at Stop
+}
+
+TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {
+    click("btnRandom");
+    EXPECT_TRUE(control<window::ImageView>("imageViewPlot")->image().isNull());
+    click("btnStep");
+    EXPECT_EQ(text("txtTimes"), "1");
+    EXPECT_EQ(controller.drawer().densityRest().size(), 2u);
+    EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());
+}
+
+TEST_F(QuendraWindow, DensitiesKeepSummingToOne) {
+    struct Case { float rest, excited, refractory; const char* moved; float to; const char* expected[3]; };
+    const Case cases[] = {
+        {0.5f, 0.3f, 0.2f, "sliderDensityRest", 0.6f, {"0.6000", "0.3000", "0.1000"}},
+        {0.5f, 0.3f, 0.2f, "sliderDensityRest", 0.8f, {"0.8000", "0.1000", "0.1000"}},
+        {0.5f, 0.3f, 0.2f, "sliderDensityRest", 0.75f, {"0.7500", "0.0500", "0.2000"}},
+        {0.5f, 0.3f, 0.2f, "sliderDensityExcited", 0.5f, {"0.3000", "0.5000", "0.2000"}},
+        {0.2f, 0.3f, 0.2f, "sliderDensityRefractory", 0.9f, {"0.0500", "0.0500", "0.9000"}},
+        {0.5f, 0.3f, 0.2f, "sliderDensityRest", 0.3333f, {"0.3330", "0.3000", "0.3670"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.moved << " to " << c.to);
+        control<window::RealSlider>("sliderDensityRest")->setFloatValue(c.rest);
+        control<window::RealSlider>("sliderDensityExcited")->setFloatValue(c.excited);
+        control<window::RealSlider>("sliderDensityRefractory")->setFloatValue(c.refractory);
+        const std::string trace = traceOf([&] {
+            control<window::RealSlider>(c.moved)->setValue(static_cast<int>(c.to * window::RealSlider::kSteps + 0.5f));
+        });
+        EXPECT_EQ(text("txtDensityRest"), c.expected[0]);
+        EXPECT_EQ(text("txtDensityExcited"), c.expected[1]);
+        EXPECT_EQ(text("txtDensityRefractory"), c.expected[2]);
+        EXPECT_NE(trace.find(" = 1.0"), std::string::npos) << trace;
+        const double sum = control<window::RealSlider>("sliderDensityRest")->doubleValue() +
+                           control<window::RealSlider>("sliderDensityExcited")->doubleValue() +
+                           control<window::RealSlider>("sliderDensityRefractory")->doubleValue();
+        EXPECT_NEAR(sum, 1.0, 1e-4);
+    }
+}
+
+TEST_F(QuendraWindow, FlatStartTakesItsSizeFromTheView) {
+    struct Case { int width, height, columns, rows; };
+    for (const Case c : {Case{400, 300, 100, 75}, Case{401, 299, 100, 74}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        setView(c.width, c.height);
+        click("btnRandom");
+        EXPECT_EQ(controller.drawer().active().getRing(), c.columns);
+        EXPECT_EQ(controller.drawer().active().getLines(), c.rows);
+        EXPECT_EQ(text("txtWidth"), QString::number(c.columns));
+        EXPECT_EQ(text("txtHeight"), QString::number(c.rows));
+        EXPECT_EQ(controller.latticeView()->image().size(), QSize(c.columns * 4, c.rows * 4));
+        EXPECT_EQ(text("txtCounterRest").toInt() + text("txtCounterExcited").toInt() +
+                      text("txtCounterRefractory").toInt(),
+                  c.columns * c.rows);
+    }
+}
+
+TEST_F(QuendraWindow, IsometricStartTakesTheTypedSize) {
+    click("chkboxEnable3D");
+    EXPECT_TRUE(control("txtWidth")->isEnabled());
+    EXPECT_FALSE(control("box3DOptions")->isHidden());
+    type("txtWidth", "50");
+    type("txtHeight", "40");
+    click("btnRandom");
+    EXPECT_TRUE(controller.enable3D());
+    EXPECT_EQ(controller.drawer3D().active().getRing(), 50);
+    EXPECT_EQ(controller.drawer3D().active().getLines(), 40);
+    EXPECT_EQ(controller.latticeView()->image().size(), controller.latticeView()->size());
+    EXPECT_EQ(text("txtWidth"), "50");  // kept as typed
+    click("btnStep");
+    click("btnClear");
+    EXPECT_TRUE(controller.latticeView()->image().isNull());
+    EXPECT_EQ(text("txtTimes"), "0");
+    EXPECT_EQ(text("txtCounterRest"), "2000");
+}
+
+TEST_F(QuendraWindow, StartRefusesLatticesNoStepCanTake) {
+    control<QSlider>("sliderSize")->setValue(16);
+    setView(20, 200);  // one column
+    click("btnRandom");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("1 x 12")) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(buttons(), "S----");
+    click("chkboxEnable3D");
+    type("txtWidth", "100000");
+    type("txtHeight", "100000");
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(controller.drawer3D().active().getRing(), 0);
+}
+
+TEST_F(QuendraWindow, ThresholdFieldsTakeNeighbourCountsOnly) {
+    const QValidator* validator = control<QLineEdit>("txtTheta1")->validator();
+    ASSERT_NE(validator, nullptr);
+    struct Case { const char* text; QValidator::State state; };
+    for (const Case c : {Case{"5", QValidator::Acceptable}, Case{"8", QValidator::Acceptable},
+                         Case{"9", QValidator::Invalid}, Case{"-1", QValidator::Invalid}, Case{"12", QValidator::Invalid},
+                         Case{"x", QValidator::Invalid}}) {
+        QString input = c.text;
+        int position = 0;
+        EXPECT_EQ(validator->validate(input, position), c.state) << c.text;
+    }
+}
+
+class QuendraFiles : public QuendraWindow {
+protected:
+    // A file of `rows` × `columns` cells, all at rest but one excited.
+    std::filesystem::path plainFile(const char* name, int rows, int columns) {
+        std::string content = "Q7\n" + std::to_string(rows) + " " + std::to_string(columns) + "\n";
+        for (int r = 0; r < rows; ++r) content += std::string(static_cast<std::size_t>(columns), r == 0 ? '1' : '0') + "\n";
+        return folder.write(name, content);
+    }
+    void load(const std::filesystem::path& path) {
+        dialogs.openPaths.push_back(QString::fromStdString(path.string()));
+        click("btnLoad");
+    }
+    void chooseFileStart() { click("rdoFromFile"); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
+    const auto good = plainFile("good.txt", 3, 4);
+    const auto bad = folder.write("bad.txt", "Q7\n2 2\n01\n13\n");
+    load(good);
+    EXPECT_TRUE(controller.isValidFile());
+    EXPECT_EQ(text("lblFile").toStdString(), good.string());
+    EXPECT_EQ(controller.tmpLines(), 3);
+    EXPECT_EQ(controller.tmpRing(), 4);
+    EXPECT_EQ(controller.fileType(), 0);
+    click("btnLoad");  // cancelled: nothing changes
+    EXPECT_TRUE(controller.isValidFile());
+    load(bad);
+    EXPECT_FALSE(controller.isValidFile());
+    EXPECT_EQ(text("lblFile"), "");
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+    chooseFileStart();
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    load(good);
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(controller.drawer().active().getLines(), 3);
+    EXPECT_EQ(text("txtWidth"), "4");
+    EXPECT_EQ(text("txtCounterExcited"), "4");
+}
+
+TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
+    const auto big = plainFile("big.txt", 120, 200);
+    const auto memory = folder.write("memory.txt", "Q7WM\n2 2\n5\n" + std::string("00\n00\n\n") + "00\n00\n\n00\n00\n\n00\n00\n\n00\n00\n\n01\n10\n");
+    chooseFileStart();
+
+    load(big);
+    control<QSlider>("sliderSize")->setValue(8);
+    click("btnRandom");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.back(), "Size 120 x 200 of the configuration too long for screen size.");
+
+    control<QSlider>("sliderSize")->setValue(5);
+    std::string trace = traceOf([&] { control<QPushButton>("btnRandom")->click(); });
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_NE(trace.find("Espacio de 120 200\n"), std::string::npos);
+    EXPECT_NE(trace.find("Ventana de 622.000000 1000.000000\n"), std::string::npos);
+    EXPECT_EQ(controller.latticeWindow()->size(), QSize(1000, 600));
+
+    click("rdoWithMemory");  // a plain file no longer matches
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.back(), "Simulated automata and loaded file doesn't match.");
+    load(memory);
+    control<QSlider>("sliderTau")->setValue(4);
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    control<QSlider>("sliderTau")->setValue(5);
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(controller.drawer().latticeType(), 1);
+    EXPECT_EQ(controller.drawer().getCurrentTime(), 5);
+
+    // In 3D there is no screen check.
+    click("rdoWithoutMemory");
+    load(big);
+    control<QSlider>("sliderSize")->setValue(16);
+    click("chkboxEnable3D");
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(controller.drawer3D().active().getLines(), 120);
+}
+
+TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
+    const auto file = plainFile("f.txt", 3, 4);
+    load(file);
+    chooseFileStart();
+    click("btnRandom");
+    const automata::Grid before = controller.drawer().active().evolutionSpace();
+    folder.write("f.txt", "Q7\n3 4\n0000\n00");
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.back(), "Invalid configuration file.");
+    EXPECT_FALSE(controller.isValidFile());
+    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    std::filesystem::remove(file);
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+}
+
+TEST_F(QuendraFiles, SaveWritesTheActiveLatticeOrSaysWhyNot) {
+    dialogs.savePaths.push_back(QString::fromStdString((folder.path() / "early.txt").string()));
+    click("btnSave");
+    ASSERT_EQ(dialogs.errors.size(), 1);  // nothing to save before a start
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "early.txt"));
+
+    click("btnRandom");
+    const QString target = QString::fromStdString((folder.path() / "saved.txt").string());
+    dialogs.savePaths.push_back(target);
+    click("btnSave");
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(folder.read("saved.txt").substr(0, 10), "Q7\n75 100\n");
+
+    const QString nowhere = QString::fromStdString((folder.path() / "missing" / "x.txt").string());
+    dialogs.savePaths.push_back(nowhere);
+    click("btnSave");
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors.back().contains(nowhere));
+    click("btnSave");  // cancelled
+    EXPECT_EQ(dialogs.errors.size(), 2);
+}
+
+TEST_F(QuendraWindow, HelpOpensTheManualBesideTheLauncher) {
+    for (const bool opens : {true, false}) {
+        dialogs.desktopOpens = opens;
+        testing::internal::CaptureStderr();
+        click("btnHelp");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(dialogs.opened.back(), "/A/vorlane_manual.pdf");
+        EXPECT_EQ(log, std::string("/A/vorlane_manual.pdf\n") + (opens ? "Si se pudo\n" : "No se pudo\n"));
+    }
+}
+
+TEST_F(QuendraWindow, SectionButtonsShowOneBoxAndBoldTheirTitle) {
+    click("btnSpaceDisplaying");
+    const char* boxes[] = {"boxTypeOfMedium", "boxInitialCondition", "boxSpaceDisplaying", "boxActions", "boxDimensions"};
+    const char* buttonNames[] = {"btnTypeOfMedium", "btnInitialCondition", "btnSpaceDisplaying", "btnActions",
+                                 "btnDimensions"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(control(boxes[i])->isVisible(), i == 2) << boxes[i];
+        const QFont font = control(buttonNames[i])->font();
+        EXPECT_EQ(font.bold(), i == 2);
+        EXPECT_EQ(font.pointSize(), i == 2 ? 16 : 15);
+    }
+    click("rdoWithMemory");
+    EXPECT_TRUE(control("sliderTau")->isEnabled());
+    EXPECT_TRUE(control("popupFType")->isEnabled());
+    click("rdoWithoutMemory");
+    EXPECT_FALSE(control("sliderTau")->isEnabled());
+}
+
+// With a memory of one and the most frequent state, Run carries the plain lattice over to the
+// memory medium without changing its course.
+TEST_F(QuendraWindow, RunAppliesTheMediumChosenSinceStart) {
+    click("btnRandom");
+    click("rdoWithMemory");
+    control<QSlider>("sliderTau")->setValue(1);
+    click("btnRun");
+    EXPECT_EQ(controller.drawer().latticeType(), 1);
+    EXPECT_EQ(controller.drawer().memoryLattice().getTau(), 1);
+    click("btnRun");
+}
+
+}  // namespace

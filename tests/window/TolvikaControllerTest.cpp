@@ -1,0 +1,115 @@
+// Tolvika's window where it differs from Quendra's: rule fields, two densities, traces, the
+// mean and variance beside the plot.
+#include "FakeDialogs.h"
+#include "RealSlider.h"
+#include "TestSupport.h"
+#include "tolvika/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QValidator>
+
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+
+namespace {
+
+class TolvikaWindow : public testing::Test {
+protected:
+    TolvikaWindow() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        controller.show();
+        controller.latticeWindow()->show();
+        controller.latticeWindow()->resize(200, 160);
+        controller.latticeWindow()->layout()->activate();
+    }
+    template <class T = QWidget>
+    T* control(const char* name) {
+        T* found = controller.findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    std::string click(const char* name) { return traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+
+    FakeDialogs dialogs;
+    tolvika::Controller controller;
+};
+
+TEST_F(TolvikaWindow, StartsStepsAndReportsTheAliveStatistics) {
+    EXPECT_EQ(controller.windowTitle(), "Tolvika");
+    EXPECT_EQ(controller.latticeWindow()->objectName(), "windowLattice");
+    const std::string trace = click("btnStart");
+    EXPECT_EQ(trace.rfind("Se va por el normal\n\n", 0), 0u);
+    EXPECT_EQ(controller.drawer().active().getRing(), 50);
+    EXPECT_EQ(controller.drawer().active().getLines(), 40);
+    EXPECT_EQ(text("txtCounterAlive").toInt() + text("txtCounterDeath").toInt(), 2000);
+    EXPECT_EQ(text("lblAverage"), "");
+    click("btnStep");
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+    // Mean and variance of the two history entries, as the window shows them.
+    const std::vector<double>& history = controller.drawer().densityAlive();
+    ASSERT_EQ(history.size(), 2u);
+    const double mean = (history[0] + history[1]) / 2;
+    const double variance = ((history[0] - mean) * (history[0] - mean) + (history[1] - mean) * (history[1] - mean)) / 2;
+    EXPECT_EQ(text("lblAverage"), QString::asprintf("%.4lf", mean));
+    EXPECT_EQ(text("lblVariance"), QString::asprintf("%.4lf", variance));
+    EXPECT_FALSE(control<window::ImageView>("imgViewPlot")->image().isNull());
+}
+
+TEST_F(TolvikaWindow, MemoryStartsTraceTheirBranch) {
+    EXPECT_EQ(click("rdoWithMemory"), "Type of medium 1\n");
+    EXPECT_EQ(click("btnStart").rfind("Se va por el de memoria\n\n", 0), 0u);
+    EXPECT_EQ(controller.drawer().latticeType(), 1);
+    EXPECT_EQ(controller.drawer().memoryLattice().getTau(), 3);
+
+    ScratchFolder folder;
+    const auto file = folder.write("m.txt", "LIFELIKEWM\n2 3\n1\n010\n001\n\n101\n011\n");
+    dialogs.openPaths.push_back(QString::fromStdString(file.string()));
+    click("btnLoad");
+    click("rdoFromFile");
+    control<QSlider>("sliderTau")->setValue(1);
+    EXPECT_NE(click("btnStart").find("Se va por el de memoria\n\n"), std::string::npos);
+    click("chkBoxEnable3D");
+    EXPECT_NE(click("btnStart").find("Se va por el con memoria\n\n"), std::string::npos);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(controller.drawer3D().getCounterAlive(), 4);
+}
+
+TEST_F(TolvikaWindow, DensitiesAndRuleFields) {
+    auto* death = control<window::RealSlider>("sliderDensityDeath");
+    death->setValue(3000);
+    EXPECT_EQ(text("txtDensityAlive"), "0.7000");
+    EXPECT_NEAR(control<window::RealSlider>("sliderDensityAlive")->doubleValue(), 0.7, 1e-4);
+    control<window::RealSlider>("sliderDensityAlive")->setValue(2500);
+    EXPECT_EQ(text("txtDensityDeath"), "0.7500");
+
+    const QValidator* validator = control<QLineEdit>("txtBorn")->validator();
+    ASSERT_NE(validator, nullptr);
+    struct Case { const char* text; QValidator::State state; };
+    for (const Case c : {Case{"0238", QValidator::Acceptable}, Case{"", QValidator::Acceptable},
+                         Case{"39", QValidator::Invalid}, Case{"3,", QValidator::Invalid}}) {
+        QString input = c.text;
+        int position = 0;
+        EXPECT_EQ(validator->validate(input, position), c.state) << c.text;
+    }
+}
+
+TEST_F(TolvikaWindow, PlayPauseAndClearInBothDisplays) {
+    click("btnStart");
+    click("btnPlay");
+    EXPECT_TRUE(controller.running());
+    click("btnPause");
+    EXPECT_FALSE(controller.running());
+    click("btnClear");
+    EXPECT_EQ(text("txtCounterAlive"), "0");
+    EXPECT_EQ(text("txtCounterDeath"), "2000");
+    EXPECT_EQ(controller.drawer().densityAlive(), std::vector<double>{0});
+    EXPECT_FALSE(controller.latticeView()->image().isNull());  // the cleared lattice is shown
+}
+
+}  // namespace
