@@ -1,5 +1,6 @@
 #include "ExcitableLattices.h"
 
+#include "ConfigFile.h"
 #include "Trace.h"
 
 namespace display {
@@ -41,7 +42,10 @@ void ExcitableLattices::switchToMemory(int tau, int functionType, int theta1, in
     latticeType_ = 1;
 }
 
+// A file that cannot be loaded changes nothing, not even which lattice is active: it is read
+// whole before the drawer touches anything.
 bool ExcitableLattices::loadPlain(int theta1, int theta2, const std::filesystem::path& path) {
+    if (!automata::readConfigFile(path, automata::kExcitableFormat, automata::kPlainFile)) return false;
     latticeType_ = 0;
     plain_.setTheta1(theta1);
     plain_.setTheta2(theta2);
@@ -49,6 +53,7 @@ bool ExcitableLattices::loadPlain(int theta1, int theta2, const std::filesystem:
 }
 
 bool ExcitableLattices::loadMemory(int functionType, int theta1, int theta2, const std::filesystem::path& path) {
+    if (!automata::readConfigFile(path, automata::kExcitableFormat, automata::kMemoryFile)) return false;
     latticeType_ = 1;
     memory_.setTheta1(theta1);
     memory_.setTheta2(theta2);

@@ -39,7 +39,7 @@ protected:
     ~ExcitableLattices() = default;
 
     /// Loads a plain file into the plain lattice, which becomes active. False when the file
-    /// cannot be loaded; the lattice is then unchanged.
+    /// cannot be loaded; the drawer is then unchanged, the active lattice included.
     bool loadPlain(int theta1, int theta2, const std::filesystem::path& path);
     /// Loads a memory file into the memory lattice, which becomes active.
     bool loadMemory(int functionType, int theta1, int theta2, const std::filesystem::path& path);

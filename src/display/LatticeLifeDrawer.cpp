@@ -1,6 +1,7 @@
 #include "LatticeLifeDrawer.h"
 
 #include "CellPicture.h"
+#include "ConfigFile.h"
 #include "Trace.h"
 
 void LatticeLifeDrawer::setupLattice(int columns, int rows, double death, double alive, std::string_view birth,
@@ -23,6 +24,8 @@ void LatticeLifeDrawer::setupLatticeWMemory(int columns, int rows, int tau, int 
 
 bool LatticeLifeDrawer::setupLatticeLifeFromFile(std::string_view birth, std::string_view survival,
                                                  const std::filesystem::path& path) {
+    // A file that cannot be loaded changes nothing, not even which lattice is active.
+    if (!automata::readConfigFile(path, automata::kLifeFormat, automata::kPlainFile)) return false;
     latticeType_ = 0;
     plain_.setupRule(birth, survival);
     const bool loaded = plain_.loadSpaceFromFile(path);
@@ -32,6 +35,7 @@ bool LatticeLifeDrawer::setupLatticeLifeFromFile(std::string_view birth, std::st
 
 bool LatticeLifeDrawer::setupLatticeLifeWMemoryFromFile(std::string_view birth, std::string_view survival,
                                                         const std::filesystem::path& path, int functionType) {
+    if (!automata::readConfigFile(path, automata::kLifeFormat, automata::kMemoryFile)) return false;
     memory_.setFunctionType(functionType);
     latticeType_ = 1;
     memory_.setupRule(birth, survival);

@@ -123,6 +123,11 @@ TEST(LatticeDrawer, FilesLoadIntoTheLatticeOfTheirKind) {
     EXPECT_EQ(drawer.latticeType(), 1);
     EXPECT_EQ(drawer.getCurrentTime(), 1);
     traceOf([&] { EXPECT_FALSE(drawer.setupLatticeWMFromFile(0, 1, 2, folder.path() / "absent.txt")); });
+
+    // A file that cannot be loaded leaves the drawer as it was, the active lattice included.
+    traceOf([&] { EXPECT_FALSE(drawer.setupLatticeFromFile(7, 7, folder.write("bad.txt", "Q7\n2 2\n01\n1"))); });
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_EQ(drawer.plainLattice().theta1(), 1);
 }
 
 TEST(LatticeDrawer, SwitchingKeepsEveryCellAndStartsTheMemoryFromIt) {
@@ -228,6 +233,9 @@ TEST(LatticeLifeDrawer, SetUpsFilesAndSwitches) {
     EXPECT_EQ(drawer.latticeType(), 1);
     EXPECT_EQ(drawer.memoryLattice().functionType(), 1);
     EXPECT_EQ(trace.substr(trace.size() - 17), "Cargo el archivo\n");
+    traceOf([&] { EXPECT_FALSE(drawer.setupLatticeLifeFromFile("0", "", folder.write("q.txt", "Q7\n2 2\n01\n10\n"))); });
+    EXPECT_EQ(drawer.latticeType(), 1);
+    EXPECT_FALSE(drawer.plainLattice().born(0));
 }
 
 TEST(LatticeLifeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
