@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     tolvika::Controller controller(dialogs, window::currentEnvironment());
     delegate.setWindow(&controller);
     controller.show();
+    // The lattice window opens beside the controls rather than over them.
+    controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));
     controller.latticeWindow()->show();
     return application.exec();
 }
