@@ -1,29 +1,38 @@
-// AppDelegate: the simulators' application delegate, told when the program has started and
-// when it is about to end.
+// AppDelegate: a simulator's application delegate: told when the program has started and when it
+// is about to end, and listening for the launcher that started it.
 #pragma once
 
 #include <QObject>
 
-class QWidget;
+#include <memory>
+
+namespace desktop {
+class ChannelServer;
+}
 
 namespace window {
 
-/// Wired to the application's start and `aboutToQuit`. Keeps a weak reference to the main
-/// window; neither notification needs more.
+class SimulatorController;
+
+/// When the launcher started the program, answers its requests: "activate" brings the control
+/// and lattice windows to the front, "quit" closes them, which ends the program in order.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(SimulatorController& window);
+    ~AppDelegate() override;
 
-    QWidget* window() const { return window_; }
-    void setWindow(QWidget* window) { window_ = window; }
+    SimulatorController& window() const { return window_; }
+    /// Whether a launcher's channel is being listened to.
+    bool listensToLauncher() const { return channel_ != nullptr; }
 
     void applicationDidFinishLaunching() {}
     void applicationWillTerminate() {}
 
 private:
-    QWidget* window_ = nullptr;
+    SimulatorController& window_;
+    std::unique_ptr<desktop::ChannelServer> channel_;
 };
 
 }  // namespace window

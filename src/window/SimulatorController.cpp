@@ -36,7 +36,7 @@ Environment currentEnvironment() {
     return {screen ? screen->geometry().size() : QSize(0, 0), QCoreApplication::applicationDirPath()};
 }
 
-SimulatorController::SimulatorController(UserDialogs& dialogs, const Environment& environment,
+SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const Environment& environment,
                                          const QString& latticeWindowName)
     : dialogs_(dialogs), applicationFolder_(environment.applicationFolder) {
     support::trace("Funciona el view did load\n");

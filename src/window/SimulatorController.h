@@ -121,7 +121,7 @@ public:
     void clickHelp();
 
 protected:
-    SimulatorController(UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
+    SimulatorController(desktop::UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
 
     /// Connects the common controls to the actions; the variant calls it once its layout exists.
     void wireCommonControls(const CommonControls& controls);
@@ -156,7 +156,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     const CommonControls& controls() const { return controls_; }
-    UserDialogs& dialogs() { return dialogs_; }
+    desktop::UserDialogs& dialogs() { return dialogs_; }
 
 private:
     bool randomStart(QSize view);
@@ -167,7 +167,7 @@ private:
     void stopTimer();
     void setRunButtons(bool start, bool run, bool step, bool clear, bool pause);
 
-    UserDialogs& dialogs_;
+    desktop::UserDialogs& dialogs_;
     CommonControls controls_;
     std::unique_ptr<QWidget> latticeWindow_;
     ImageView* latticeView_ = nullptr;

@@ -8,10 +8,9 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendra"));
-    window::AppDelegate delegate;
-    window::QtUserDialogs dialogs;
+    desktop::QtUserDialogs dialogs;
     quendra::Controller controller(dialogs, window::currentEnvironment());
-    delegate.setWindow(&controller);
+    window::AppDelegate delegate(controller);
     controller.show();
     // The lattice window opens beside the controls rather than over them.
     controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));

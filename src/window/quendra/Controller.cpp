@@ -22,7 +22,7 @@ float toThousandths(float value) {
 
 }  // namespace
 
-Controller::Controller(window::UserDialogs& dialogs, const window::Environment& environment)
+Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
     : SimulatorController(dialogs, environment, QStringLiteral("windowEvo")),
       ui_(std::make_unique<Ui::QuendraController>()) {
     ui_->setupUi(this);

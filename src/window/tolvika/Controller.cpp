@@ -21,7 +21,7 @@ QString statistic(double value) {
 
 }  // namespace
 
-Controller::Controller(window::UserDialogs& dialogs, const window::Environment& environment)
+Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
     : SimulatorController(dialogs, environment, QStringLiteral("windowLattice")),
       ui_(std::make_unique<Ui::TolvikaController>()) {
     ui_->setupUi(this);

@@ -20,7 +20,7 @@ class Controller : public window::SimulatorController {
     Q_OBJECT
 
 public:
-    Controller(window::UserDialogs& dialogs, const window::Environment& environment);
+    Controller(desktop::UserDialogs& dialogs, const window::Environment& environment);
     ~Controller() override;
 
     /// Start, as the start button sends it.

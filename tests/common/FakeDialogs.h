@@ -7,7 +7,7 @@
 
 #include <deque>
 
-class FakeDialogs : public window::UserDialogs {
+class FakeDialogs : public desktop::UserDialogs {
 public:
     std::deque<std::optional<QString>> savePaths;  ///< answers to the save dialog, in turn
     std::deque<std::optional<QString>> openPaths;  ///< answers to the open dialog, in turn

@@ -1,4 +1,4 @@
-// UserDialogs: the questions a simulator window asks its user, behind one small interface so
+// UserDialogs: the questions a window of the suite asks its user, behind one small interface so
 // that tests can answer for the user.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace window {
+namespace desktop {
 
 class UserDialogs {
 public:
@@ -35,4 +35,4 @@ public:
     bool openWithDesktop(const QString& path) override;
 };
 
-}  // namespace window
+}  // namespace desktop

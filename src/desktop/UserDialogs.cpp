@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-namespace window {
+namespace desktop {
 
 std::optional<QString> QtUserDialogs::askSavePath(QWidget* parent) {
     QFileDialog dialog(parent, QObject::tr("Save configuration"));
@@ -44,4 +44,4 @@ bool QtUserDialogs::openWithDesktop(const QString& path) {
     return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-}  // namespace window
+}  // namespace desktop

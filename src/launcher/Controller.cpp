@@ -1,0 +1,51 @@
+#include "Controller.h"
+
+#include "Trace.h"
+#include "ui_VorlaneController.h"
+
+namespace vorlane {
+
+Controller::Controller(desktop::UserDialogs& dialogs, const QString& systemPath)
+    : ui_(std::make_unique<Ui::VorlaneController>()), dialogs_(dialogs) {
+    ui_->setupUi(this);
+    support::trace("Funciono el view did load\n\n");
+    systemPath_ = systemPath;
+    // Plain concatenation: a folder whose name holds spaces needs no quoting anywhere below.
+    brennicPath_ = systemPath_ + QStringLiteral("/subsystems/Brennic");
+    tolvikaPath_ = systemPath_ + QStringLiteral("/subsystems/Tolvika");
+    quendraPath_ = systemPath_ + QStringLiteral("/subsystems/Quendra");
+    manualName_ = QStringLiteral("/vorlane_manual.pdf");
+    connect(ui_->btnBrennic, &QPushButton::clicked, this, &Controller::clickRunBrennic);
+    connect(ui_->btnQuendra, &QPushButton::clicked, this, &Controller::clickRunQuendra);
+    connect(ui_->btnTolvika, &QPushButton::clicked, this, &Controller::clickRunTolvika);
+    connect(ui_->btnHelp, &QPushButton::clicked, this, &Controller::clickHelp);
+    ui_->btnHelp->setShortcut(QKeySequence::HelpContents);
+}
+
+Controller::~Controller() = default;
+
+void Controller::startOrActivate(std::unique_ptr<ProgramHandle>& instance, const QString& path, bool speaksChannel) {
+    if (instance && !instance->isTerminated()) {
+        instance->activate();
+        return;
+    }
+    instance = ProgramHandle::start(path, speaksChannel);
+}
+
+// Brennic is not one of ours: it has no channel, so it is asked by signal and window manager.
+void Controller::clickRunBrennic() { startOrActivate(brennicInstance_, brennicPath_, false); }
+void Controller::clickRunQuendra() { startOrActivate(quendraInstance_, quendraPath_, true); }
+void Controller::clickRunTolvika() { startOrActivate(tolvikaInstance_, tolvikaPath_, true); }
+
+void Controller::clickHelp() {
+    const bool opened = dialogs_.openWithDesktop(systemPath_ + manualName_);
+    support::systemLog("%s", opened ? "Lo logro" : "No lo logro");
+}
+
+void Controller::terminateProcess() {
+    support::trace("Yendo a terminar\n");
+    for (const ProgramHandle* instance : {brennicInstance_.get(), tolvikaInstance_.get(), quendraInstance_.get()})
+        if (instance && !instance->isTerminated()) instance->requestQuit();
+}
+
+}  // namespace vorlane

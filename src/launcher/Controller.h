@@ -1,0 +1,61 @@
+// Vorlane's window controller: starts the simulators, brings them forward, opens the manual and
+// asks the simulators it started to quit.
+#pragma once
+
+#include "ProgramHandle.h"
+#include "UserDialogs.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class VorlaneController;
+}
+
+namespace vorlane {
+
+/// The launcher expects the simulators in `<systemPath>/subsystems` and the manual in
+/// `systemPath`. Each simulator is started at most once: while it runs, its button brings it
+/// to the front.
+class Controller : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `systemPath`: the folder that holds the launcher (no trailing separator).
+    Controller(desktop::UserDialogs& dialogs, const QString& systemPath);
+    ~Controller() override;
+
+    void clickRunBrennic();
+    void clickRunQuendra();
+    void clickRunTolvika();
+    void clickHelp();
+    /// Asks every simulator this launcher started and that still runs to quit, in the order
+    /// Brennic, Tolvika, Quendra, each request delivered before the next.
+    void terminateProcess();
+
+    const ProgramHandle* brennicInstance() const { return brennicInstance_.get(); }
+    const ProgramHandle* quendraInstance() const { return quendraInstance_.get(); }
+    const ProgramHandle* tolvikaInstance() const { return tolvikaInstance_.get(); }
+    const QString& systemPath() const { return systemPath_; }
+    const QString& brennicPath() const { return brennicPath_; }
+    const QString& quendraPath() const { return quendraPath_; }
+    const QString& tolvikaPath() const { return tolvikaPath_; }
+
+private:
+    static void startOrActivate(std::unique_ptr<ProgramHandle>& instance, const QString& path, bool speaksChannel);
+
+    std::unique_ptr<Ui::VorlaneController> ui_;
+    desktop::UserDialogs& dialogs_;
+    std::unique_ptr<ProgramHandle> brennicInstance_;
+    std::unique_ptr<ProgramHandle> quendraInstance_;
+    std::unique_ptr<ProgramHandle> tolvikaInstance_;
+    QString systemPath_;
+    QString brennicPath_;
+    QString tolvikaPath_;
+    QString quendraPath_;
+    QString manualName_;
+};
+
+}  // namespace vorlane

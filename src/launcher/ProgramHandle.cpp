@@ -1,0 +1,70 @@
+#include "ProgramHandle.h"
+
+#include "SimulatorChannel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+
+#include <signal.h>
+
+namespace vorlane {
+
+std::unique_ptr<ProgramHandle> ProgramHandle::start(const QString& program, bool speaksChannel) {
+    const QFileInfo file(program);
+    if (!file.isFile() || !file.isExecutable()) return nullptr;
+    QString channel;
+    QByteArray secret;
+    QProcess process;
+    process.setProgram(file.absoluteFilePath());
+    process.setWorkingDirectory(file.absolutePath());
+    if (speaksChannel) {
+        secret = desktop::newSecret();
+        channel = QStringLiteral("vorlane-%1-%2").arg(file.fileName().toLower(), QString::fromLatin1(desktop::newSecret()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(desktop::kChannelVariable), channel);
+        environment.insert(QString::fromLatin1(desktop::kSecretVariable), QString::fromLatin1(secret));
+        process.setProcessEnvironment(environment);
+    }
+    // Detached: the program outlives the handle and the launcher, and writes to the same
+    // standard output and error.
+    qint64 pid = 0;
+    if (!process.startDetached(&pid) || pid <= 0) return nullptr;
+    return std::unique_ptr<ProgramHandle>(new ProgramHandle(pid, channel, secret));
+}
+
+bool ProgramHandle::isTerminated() const {
+    if (::kill(static_cast<pid_t>(pid_), 0) != 0 && errno == ESRCH) return true;
+    // A process that has ended but was not yet reaped still answers the signal test.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid_));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+void ProgramHandle::activate() const {
+    if (!channel_.isEmpty()) {
+        desktop::sendRequest(channel_, secret_, desktop::kActivate);
+        return;
+    }
+    // Without a channel the window manager is asked to raise the program's windows.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) return;
+    QProcess::execute(xdotool, {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid_),
+                                QStringLiteral("windowactivate"), QStringLiteral("%@")});
+}
+
+void ProgramHandle::requestQuit() const {
+    if (!channel_.isEmpty())
+        desktop::sendRequest(channel_, secret_, desktop::kQuit);
+    else
+        ::kill(static_cast<pid_t>(pid_), SIGTERM);
+}
+
+}  // namespace vorlane
