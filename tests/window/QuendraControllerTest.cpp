@@ -73,6 +73,11 @@ TEST_F(QuendraWindow, OpensIdleWithTheFirstSectionShown) {
     for (const char* box : {"boxInitialCondition", "boxSpaceDisplaying", "boxActions", "boxDimensions"})
         EXPECT_FALSE(control(box)->isVisible()) << box;
     EXPECT_TRUE(control("btnTypeOfMedium")->font().bold());
+    // Play before any Start ticks a drawer with no lattice: nothing to show, nothing fails.
+    click("btnPlay");
+    EXPECT_TRUE(controller.latticeView()->image().isNull());
+    click("btnPause");
+    EXPECT_EQ(buttons(), "SRTC-");
 }
 
 TEST_F(QuendraWindow, RunStates) {
