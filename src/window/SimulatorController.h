@@ -66,6 +66,37 @@ struct CommonControls {
     ImageView* plotView = nullptr;
 };
 
+/// The controls both layouts name alike; a variant adds those its layout names its own way
+/// (the first section, the start button, cell size, 3D and relief boxes, step field, plot).
+template <class Ui>
+CommonControls sharedControls(const Ui& ui) {
+    CommonControls c;
+    c.sectionButtons = {nullptr, ui.btnInitialCondition, ui.btnSpaceDisplaying, ui.btnActions, ui.btnDimensions};
+    c.sectionBoxes = {nullptr, ui.boxInitialCondition, ui.boxSpaceDisplaying, ui.boxActions, ui.boxDimensions};
+    c.mediumChoices = {ui.rdoWithoutMemory, ui.rdoWithMemory};
+    c.conditionChoices = {ui.rdoRandom, ui.rdoFromFile};
+    c.box3DOptions = ui.box3DOptions;
+    c.sliderTau = ui.sliderTau;
+    c.popupFType = ui.popupFType;
+    c.lblFile = ui.lblFile;
+    c.wColorBackground = ui.wColorBackground;
+    c.wColorCubeBorder = ui.wColorCubeBorder;
+    c.popupOrientation = ui.popupOrientation;
+    c.txtWidth = ui.txtWidth;
+    c.txtHeight = ui.txtHeight;
+    c.btnRun = ui.btnRun;
+    c.btnPlay = ui.btnPlay;
+    c.btnStep = ui.btnStep;
+    c.btnPause = ui.btnPause;
+    c.btnClear = ui.btnClear;
+    c.sliderSpeed = ui.sliderSpeed;
+    c.txtSpeed = ui.txtSpeed;
+    c.btnSave = ui.btnSave;
+    c.btnLoad = ui.btnLoad;
+    c.btnHelp = ui.btnHelp;
+    return c;
+}
+
 /// The simulator window's controller. The variants (Quendra's and Tolvika's `Controller`) build
 /// their layout, fill `CommonControls` and answer the hooks below for their drawers; everything
 /// else, from the run states to the file checks, lives here once.

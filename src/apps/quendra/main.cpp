@@ -1,19 +1,5 @@
 // Quendra: the excitable-medium simulator.
-#include "AppDelegate.h"
-#include "UserDialogs.h"
+#include "RunSimulator.h"
 #include "quendra/Controller.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
-    desktop::QtUserDialogs dialogs;
-    quendra::Controller controller(dialogs, window::currentEnvironment());
-    window::AppDelegate delegate(controller);
-    controller.show();
-    // The lattice window opens beside the controls rather than over them.
-    controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));
-    controller.latticeWindow()->show();
-    return application.exec();
-}
+int main(int argc, char** argv) { return window::runSimulator<quendra::Controller>(argc, argv, QStringLiteral("Quendra")); }

@@ -1,19 +1,5 @@
-// Tolvika: the Life-like simulator.
-#include "AppDelegate.h"
-#include "UserDialogs.h"
+// Tolvika: the Life-like automata simulator.
+#include "RunSimulator.h"
 #include "tolvika/Controller.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tolvika"));
-    desktop::QtUserDialogs dialogs;
-    tolvika::Controller controller(dialogs, window::currentEnvironment());
-    window::AppDelegate delegate(controller);
-    controller.show();
-    // The lattice window opens beside the controls rather than over them.
-    controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));
-    controller.latticeWindow()->show();
-    return application.exec();
-}
+int main(int argc, char** argv) { return window::runSimulator<tolvika::Controller>(argc, argv, QStringLiteral("Tolvika")); }

@@ -37,37 +37,14 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
 
-    window::CommonControls c;
-    c.sectionButtons = {ui_->btnTypeOfLattice, ui_->btnInitialCondition, ui_->btnSpaceDisplaying, ui_->btnActions,
-                        ui_->btnDimensions};
-    c.sectionBoxes = {ui_->boxTypeOfLattice, ui_->boxInitialCondition, ui_->boxSpaceDisplaying, ui_->boxActions,
-                      ui_->boxDimensions};
-    c.mediumChoices = {ui_->rdoWithoutMemory, ui_->rdoWithMemory};
-    c.conditionChoices = {ui_->rdoRandom, ui_->rdoFromFile};
-    c.box3DOptions = ui_->box3DOptions;
-    c.sliderTau = ui_->sliderTau;
-    c.popupFType = ui_->popupFType;
-    c.lblFile = ui_->lblFile;
-    c.wColorBackground = ui_->wColorBackground;
-    c.wColorCubeBorder = ui_->wColorCubeBorder;
+    window::CommonControls c = window::sharedControls(*ui_);
+    c.sectionButtons[0] = ui_->btnTypeOfLattice;
+    c.sectionBoxes[0] = ui_->boxTypeOfLattice;
     c.sliderCellSize = ui_->sliderCellSize;
     c.chkEnable3D = ui_->chkBoxEnable3D;
-    c.popupOrientation = ui_->popupOrientation;
     c.chkCubeEdges = ui_->chkBoxDisplayCubeSides;
-    c.txtWidth = ui_->txtWidth;
-    c.txtHeight = ui_->txtHeight;
     c.btnStart = ui_->btnStart;
-    c.btnRun = ui_->btnRun;
-    c.btnPlay = ui_->btnPlay;
-    c.btnStep = ui_->btnStep;
-    c.btnPause = ui_->btnPause;
-    c.btnClear = ui_->btnClear;
-    c.sliderSpeed = ui_->sliderSpeed;
-    c.txtSpeed = ui_->txtSpeed;
     c.txtTimes = ui_->txtCounterTimes;
-    c.btnSave = ui_->btnSave;
-    c.btnLoad = ui_->btnLoad;
-    c.btnHelp = ui_->btnHelp;
     c.plotView = ui_->imgViewPlot;
     wireCommonControls(c);
 }

@@ -1,0 +1,28 @@
+// runSimulator: the program entry both simulators share.
+#pragma once
+
+#include "AppDelegate.h"
+#include "SimulatorController.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+
+namespace window {
+
+/// Runs the simulator whose window controller is `Controller`: its control window, its lattice
+/// window beside it, and a delegate that answers the launcher.
+template <class Controller>
+int runSimulator(int argc, char** argv, const QString& name) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(name);
+    desktop::QtUserDialogs dialogs;
+    Controller controller(dialogs, currentEnvironment());
+    AppDelegate delegate(controller);
+    controller.show();
+    // The lattice window opens beside the controls rather than over them.
+    controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));
+    controller.latticeWindow()->show();
+    return application.exec();
+}
+
+}  // namespace window
