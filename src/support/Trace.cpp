@@ -1,17 +1,27 @@
 #include "Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <syslog.h>
 
 namespace support {
 
+namespace {
+std::atomic<bool> traceOn{true};
+}  // namespace
+
 void trace(const char* format, ...) {
+    if (!traceOn.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     std::vfprintf(stdout, format, args);
     va_end(args);
 }
+
+void setTraceEnabled(bool enabled) { traceOn.store(enabled, std::memory_order_relaxed); }
+
+bool traceEnabled() { return traceOn.load(std::memory_order_relaxed); }
 
 void systemLog(const char* format, ...) {
     char line[1024];
