@@ -1,0 +1,28 @@
+// Arguments: the sweep's command line read into a plan, with a clear message for every bad value.
+#pragma once
+
+#include "SweepPlan.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+/// What the command line asks for.
+struct ParsedArguments {
+    enum class Action { Run, Help, Error };
+    Action action = Action::Error;
+    SweepPlan plan;               ///< complete and checked when `action` is Run
+    std::string error;            ///< what is wrong, when `action` is Error
+    std::vector<std::string> notes;  ///< things worth telling before a run, e.g. tau values dropped
+};
+
+/// Reads the arguments after the program name. A configuration file named by --config is read
+/// and checked here, so that a bad file is reported before anything runs. --help anywhere wins.
+ParsedArguments parseArguments(std::span<const std::string> args);
+
+/// The text that --help prints.
+std::string usage();
+
+}  // namespace sweep

@@ -1,0 +1,52 @@
+// SweepRunner: one run of a sweep on the lattice classes, and the loop over a shard's runs
+// that writes the CSV rows.
+#pragma once
+
+#include "PopulationStats.h"
+#include "SweepPlan.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace sweep {
+
+class Progress;
+
+/// What a run leaves behind: the counts after its last step and the statistics of its history.
+struct RunResult {
+    std::array<int, kMaxStates> finalCounts{};
+    std::array<double, kMaxStates> mean{};
+    std::array<double, kMaxStates> variance{};
+    std::int64_t entries = 0;
+};
+
+/// Told of every history entry as a run makes it.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    /// Entry `step` of `run` (0 the start, then one per step): each state's count, in state order.
+    virtual void entry(const RunSpec& run, int step, std::span<const int> counts) = 0;
+};
+
+/// Makes one run: a fresh lattice set up in the order the simulator windows use, the generator
+/// seeded just before a random start, then `plan.steps` steps. `observer` may be null. Nothing
+/// when the configuration file no longer loads as it did when the plan was checked.
+std::optional<RunResult> runOne(const SweepPlan& plan, const RunSpec& run, RunObserver* observer);
+
+/// Where a sweep writes: the rows CSV, and optionally the history CSV and a progress display.
+struct SweepOutputs {
+    std::FILE* rows = nullptr;
+    std::FILE* history = nullptr;
+    Progress* progress = nullptr;
+};
+
+/// Runs the runs of `plan.shard` in order, writing the header and one row per run (and, with a
+/// history file, its header and one line per entry). Answers an error message, or nothing when
+/// every run was made and written.
+std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& outputs);
+
+}  // namespace sweep
