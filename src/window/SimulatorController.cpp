@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,12 +78,14 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnStep, &QPushButton::clicked, this, &SimulatorController::clickStep);
     connect(c.btnClear, &QPushButton::clicked, this, &SimulatorController::clickClear);
     connect(c.sliderSpeed, &QSlider::valueChanged, this, &SimulatorController::speedChanged);
+    connect(c.sliderTau, &QSlider::valueChanged, c.txtTau, [field = c.txtTau](int tau) { field->setText(QString::number(tau)); });
     connect(c.btnSave, &QPushButton::clicked, this, &SimulatorController::clickSaveAs);
     connect(c.btnLoad, &QPushButton::clicked, this, &SimulatorController::clickLoadFile);
     connect(c.btnHelp, &QPushButton::clicked, this, &SimulatorController::clickHelp);
-    c.btnSave->setShortcut(QKeySequence::Save);
-    c.btnLoad->setShortcut(QKeySequence::Open);
-    c.btnHelp->setShortcut(QKeySequence::HelpContents);
+    // On the window, not the buttons: a button in a hidden section would not hear its key.
+    new QShortcut(QKeySequence::Save, this, this, &SimulatorController::clickSaveAs);
+    new QShortcut(QKeySequence::Open, this, this, &SimulatorController::clickLoadFile);
+    new QShortcut(QKeySequence::HelpContents, this, this, &SimulatorController::clickHelp);
 }
 
 // ---- Start ------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ struct CommonControls {
     std::array<QRadioButton*, 2> conditionChoices{};
     QWidget* box3DOptions = nullptr;
     QSlider* sliderTau = nullptr;
+    QLineEdit* txtTau = nullptr;
     QComboBox* popupFType = nullptr;
     QLineEdit* lblFile = nullptr;
     ColorWell* wColorBackground = nullptr;
@@ -77,6 +78,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.conditionChoices = {ui.rdoRandom, ui.rdoFromFile};
     c.box3DOptions = ui.box3DOptions;
     c.sliderTau = ui.sliderTau;
+    c.txtTau = ui.txtTau;
     c.popupFType = ui.popupFType;
     c.lblFile = ui.lblFile;
     c.wColorBackground = ui.wColorBackground;

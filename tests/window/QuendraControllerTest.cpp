@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QValidator>
 
@@ -347,6 +348,18 @@ TEST_F(QuendraFiles, SaveWritesTheActiveLatticeOrSaysWhyNot) {
     EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
+TEST_F(QuendraWindow, SaveLoadAndHelpKeysWorkInEverySection) {
+    click("btnDimensions");  // the buttons' own section is hidden
+    for (QShortcut* shortcut : controller.findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QKeySequence::HelpContents)) emit shortcut->activated();
+        if (shortcut->key() == QKeySequence(QKeySequence::Open)) emit shortcut->activated();
+    }
+    EXPECT_EQ(dialogs.opened.size(), 1);  // Help
+    // The open dialog was asked (and cancelled): nothing else happened.
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(controller.findChildren<QShortcut*>().size(), 3);
+}
+
 TEST_F(QuendraWindow, HelpOpensTheManualBesideTheLauncher) {
     for (const bool opens : {true, false}) {
         dialogs.desktopOpens = opens;
@@ -372,6 +385,8 @@ TEST_F(QuendraWindow, SectionButtonsShowOneBoxAndBoldTheirTitle) {
     click("rdoWithMemory");
     EXPECT_TRUE(control("sliderTau")->isEnabled());
     EXPECT_TRUE(control("popupFType")->isEnabled());
+    control<QSlider>("sliderTau")->setValue(7);
+    EXPECT_EQ(text("txtTau"), "7");
     click("rdoWithoutMemory");
     EXPECT_FALSE(control("sliderTau")->isEnabled());
 }
