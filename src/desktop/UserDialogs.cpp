@@ -1,10 +1,13 @@
 #include "UserDialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace desktop {
@@ -41,7 +44,24 @@ void QtUserDialogs::showError(QWidget* parent, const QString& message) {
 }
 
 bool QtUserDialogs::openWithDesktop(const QString& path) {
-    return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QFileInfo(path).isFile()) return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // xdg-open reports a desktop with no viewer for the file by its exit code, which Qt's own
+    // call does not pass on. One that is still busy after a moment has started a viewer.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->start(opener, {path});
+    if (!process->waitForStarted(2000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(3000)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        process->deleteLater();
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 }  // namespace desktop

@@ -142,6 +142,13 @@ TEST_F(Launcher, HelpOpensTheManualBesideTheLauncher) {
     }
 }
 
+TEST(DesktopDialogs, AManualThatIsNotThereIsNeverReportedOpened) {
+    ScratchFolder folder;
+    desktop::QtUserDialogs dialogs;
+    EXPECT_FALSE(dialogs.openWithDesktop(QString::fromStdString((folder.path() / "vorlane_manual.pdf").string())));
+    EXPECT_FALSE(dialogs.openWithDesktop(QString::fromStdString(folder.path().string())));  // a folder
+}
+
 TEST(SimulatorChannel, ActsOnlyOnRequestsThatCarryTheSecret) {
     const QString name = QStringLiteral("vorlane-test-") + QString::fromLatin1(desktop::newSecret());
     desktop::ChannelServer server(name, "right-secret");
