@@ -1,6 +1,6 @@
 // Sweep benchmarks: whole runs of a 512 x 512 memory sweep (set-up, random start, steps and
-// statistics, with and without the history file) against the bare memory step of the same
-// lattice, in cell updates per second. Ends with the share of the bare step's rate a sweep keeps.
+// statistics, with and without the history file) against the bare memory steps of the same
+// runs, in cell updates per second. Ends with the share of the bare step's rate a sweep keeps.
 
 #include "LatticeLifeWMemory.h"
 #include "LatticeWMemory.h"
@@ -53,37 +53,48 @@ sweep::SweepPlan memoryPlan(sweep::Simulator simulator) {
     return plan;
 }
 
-// The state in which a sweep's steps run: a random start past the steps that fill the history.
-std::unique_ptr<LatticeWMemory> excitableMemory() {
+// The lattices a sweep's runs step: start k is a random start from seed kSeed + k.
+std::unique_ptr<LatticeWMemory> excitableMemory(unsigned seed) {
     auto lattice = std::make_unique<LatticeWMemory>();
     lattice->setTheta1(1);
     lattice->setTheta2(8);
     lattice->setFunctionType(kFunctionType);
     lattice->setDimensions(kSide, kSide, kTau);
-    std::srand(kSeed);
+    std::srand(seed);
     lattice->setRandomCondition(0.6, 0.2, 0.2);
-    for (int t = 0; t < kTau; ++t) lattice->evolution();
     return lattice;
 }
 
-std::unique_ptr<LatticeLifeWMemory> lifeMemory() {
+std::unique_ptr<LatticeLifeWMemory> lifeMemory(unsigned seed) {
     auto lattice = std::make_unique<LatticeLifeWMemory>();
     lattice->setupRule("3", "23");
     lattice->setFunctionType(kFunctionType);
     lattice->setDimensions(kSide, kSide, kTau);
-    std::srand(kSeed);
+    std::srand(seed);
     lattice->setRandomCondition(0.7, 0.3);
-    for (int t = 0; t < kTau; ++t) lattice->evolution();
     return lattice;
 }
 
 constexpr std::int64_t kCells = std::int64_t{kSide} * kSide;
 
+// The same steps as the sweep runs below, from the same starts, with nothing else timed: a new
+// start every kSteps steps, made while the clock is stopped. A lattice stepped far longer than
+// a run would settle into other patterns than a run's steps see.
 template <class Make>
 void bareStep(benchmark::State& state, Make make) {
-    auto lattice = make();
+    decltype(make(kSeed)) lattice;
+    unsigned seed = kSeed;
+    int left = 0;
     for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            lattice = make(seed);
+            seed = kSeed + (seed - kSeed + 1) % 1000;
+            left = kSteps;
+            state.ResumeTiming();
+        }
         lattice->evolution();
+        --left;
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCells);
