@@ -16,7 +16,8 @@ namespace automata {
 /// the oldest and entry tau-1 the newest. Stored as tau grid-sized planes used as a ring, so
 /// that shifting every cell's history is a change of one index, with a plane per state 1..States-1
 /// counting how often each cell's history holds that state, kept up to date as entries change.
-/// A step with memory therefore costs the same per cell whatever tau is.
+/// A step with memory therefore costs the same per cell whatever tau is, and the whole history
+/// takes tau + States - 1 bytes per cell.
 template <int States>
 class MemoryHistory {
 public:
@@ -65,45 +66,45 @@ public:
         for (auto& plane : counts_) std::fill(plane.begin(), plane.end(), 0);
     }
 
-    /// Index into a choice table for the counts of states 1..States-1 in a history: the count
-    /// of state s weighs (tau+1)^(s-1). The count of state 0 follows from the others.
-    int choiceIndex(const std::array<int, States - 1>& counts) const {
-        int index = 0;
-        for (int s = States - 2; s >= 0; --s) index = index * (tau() + 1) + counts[static_cast<std::size_t>(s)];
-        return index;
-    }
-    int choiceTableSize() const {
-        int size = 1;
-        for (int s = 1; s < States; ++s) size *= tau() + 1;
-        return size;
-    }
-
-    /// One step with memory. `times` is the step count before the step; `plainStep` makes the
-    /// ordinary step on `grid` (and advances the count). `choice`, indexed by `choiceIndex`,
-    /// holds the state a history chooses, or -1 where it decides nothing and the cell takes its
-    /// newest entry.
+    /// One step with memory. `times` is the step count before the step; `plainStep(before,
+    /// after)` makes the ordinary step on `grid` in place (and advances the count), calling
+    /// `before(r)` on each row r before its cells are read as neighbours and `after(r)` once row
+    /// r holds its next states (TorusLattice::stepGrids). `choose(out, counts, newest, columns)`
+    /// writes into `out` the state each cell of a row takes from its history: counts[s - 1]
+    /// holds how many entries of each history are in state s (1..States-1; the others count as
+    /// state 0), `newest` the newest entries; `choiceTau` is the depth `choose` was made for.
     ///
     /// While the history fills (times + 1 < tau) the step is plain and its result is recorded as
     /// entry times + 1. Afterwards each cell is first replaced from its history, then stepped,
-    /// and the result pushed in as the newest entry, the oldest leaving.
-    template <class PlainStep>
-    void evolve(Grid& grid, int times, std::span<const Cell> choice, PlainStep plainStep) {
-        const bool sized = tau() >= 1 && planes_.front().sameShape(grid) &&
-                           static_cast<int>(choice.size()) == choiceTableSize();
-        assert(sized && "the history must be sized with the grid");
+    /// and the result pushed in as the newest entry, the oldest leaving. Both phases and the
+    /// push run row by row inside the one pass of the step, while each row is warm.
+    template <class Choose, class PlainStep>
+    void evolve(Grid& grid, int times, int choiceTau, Choose choose, PlainStep plainStep) {
+        const auto nothing = [](int) {};
+        const bool sized = tau() >= 1 && planes_.front().sameShape(grid) && choiceTau == tau();
+        assert(sized && "the history and its choice must be sized with the grid");
         if (!sized) {
-            plainStep();
+            plainStep(nothing, nothing);
             return;
         }
         if (times < tau() - 1) {
-            plainStep();
             // A step count set below -1 names no entry; nothing is recorded then.
-            if (times >= -1) record(times + 1, grid);
+            if (times < -1) {
+                plainStep(nothing, nothing);
+                return;
+            }
+            Grid& entry = planes_[slot(times + 1)];
+            plainStep(nothing, [&](int r) { overwriteRow(entry, grid, r); });
             return;
         }
-        applyChoice(grid, choice);
-        plainStep();
-        push(grid);
+        // With tau 1 the newest plane is also the oldest; a row is always chosen from before it
+        // is overwritten.
+        Grid& oldest = planes_[slot(0)];
+        const Grid& newest = planes_[slot(tau() - 1)];
+        const int columns = grid.columns();
+        plainStep([&](int r) { choose(grid[r], countsOf(r), newest[r], columns); },
+                  [&](int r) { overwriteRow(oldest, grid, r); });
+        start_ = (start_ + 1) % tau();
     }
 
 private:
@@ -111,21 +112,32 @@ private:
         return static_cast<std::size_t>((start_ + entry) % tau());
     }
 
-    // Overwrites `plane` with `grid`, keeping the counts, in one pass over the cells.
-    void overwrite(Grid& plane, const Grid& grid) {
-        Cell* old = plane.cells().data();
-        const Cell* now = grid.cells().data();
-        const std::size_t cells = grid.size();
-        std::uint8_t* c1 = counts_[0].data();
+    std::array<const std::uint8_t*, States - 1> countsOf(int r) const {
+        std::array<const std::uint8_t*, States - 1> rows{};
+        const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(planes_.front().columns());
+        for (int s = 1; s < States; ++s) rows[static_cast<std::size_t>(s - 1)] = counts_[static_cast<std::size_t>(s - 1)].data() + offset;
+        return rows;
+    }
+
+    // Overwrites row r of `plane` with row r of `grid`, keeping the counts.
+    void overwriteRow(Grid& plane, const Grid& grid, int r) {
+        const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns());
+        overwrite(plane.cells().data() + offset, grid[r], offset, static_cast<std::size_t>(grid.columns()));
+    }
+
+    // Overwrites the `n` cells at `old` with those at `now`, cells `first`.. of the planes, in
+    // one pass that keeps the counts.
+    void overwrite(Cell* __restrict old, const Cell* __restrict now, std::size_t first, std::size_t n) {
+        std::uint8_t* __restrict c1 = counts_[0].data() + first;
         if constexpr (States == 2) {
-            for (std::size_t x = 0; x < cells; ++x) {
+            for (std::size_t x = 0; x < n; ++x) {
                 c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
                 old[x] = now[x];
             }
         } else {
             static_assert(States == 3, "history counts written for two and three states");
-            std::uint8_t* c2 = counts_[1].data();
-            for (std::size_t x = 0; x < cells; ++x) {
+            std::uint8_t* __restrict c2 = counts_[1].data() + first;
+            for (std::size_t x = 0; x < n; ++x) {
                 c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
                 c2[x] = static_cast<std::uint8_t>(c2[x] + (now[x] == 2) - (old[x] == 2));
                 old[x] = now[x];
@@ -133,35 +145,8 @@ private:
         }
     }
 
-    void record(int entry, const Grid& grid) { overwrite(planes_[slot(entry)], grid); }
-
-    // The oldest plane takes the new states and becomes the newest.
-    void push(const Grid& grid) {
-        overwrite(planes_[slot(0)], grid);
-        start_ = (start_ + 1) % tau();
-    }
-
-    // Undecided histories (-1) keep their newest entry. Chosen without a branch: ties are
-    // common and come in no pattern a branch predictor could learn.
-    static Cell chosenOrNewest(Cell chosen, Cell newest) {
-        const auto undecided = static_cast<Cell>(chosen >> 7);  // all ones for -1
-        return static_cast<Cell>((newest & undecided) | (chosen & ~undecided));
-    }
-
-    void applyChoice(Grid& grid, std::span<const Cell> choice) {
-        Cell* cells = grid.cells().data();
-        const Cell* newest = layer(tau() - 1).cells().data();
-        const std::size_t n = grid.size();
-        const std::uint8_t* c1 = counts_[0].data();
-        if constexpr (States == 2) {
-            for (std::size_t x = 0; x < n; ++x) cells[x] = chosenOrNewest(choice[c1[x]], newest[x]);
-        } else {
-            static_assert(States == 3, "choice lookup written for two and three states");
-            const std::uint8_t* c2 = counts_[1].data();
-            const std::size_t weight = static_cast<std::size_t>(tau()) + 1;
-            for (std::size_t x = 0; x < n; ++x)
-                cells[x] = chosenOrNewest(choice[c1[x] + c2[x] * weight], newest[x]);
-        }
+    void record(int entry, const Grid& grid) {
+        overwrite(planes_[slot(entry)].cells().data(), grid.cells().data(), 0, grid.size());
     }
 
     std::vector<Grid> planes_;

@@ -17,8 +17,10 @@
 namespace automata {
 
 /// A lattice of cells with `States` states (codes 0..States-1) closed into a torus. Owns its
-/// grids; the grid returned by `evolutionSpace()` keeps its identity for the lattice's life,
-/// and its row pointers stay valid until the next step or `setDimensions`.
+/// grid, which a step updates in place: the grid returned by `evolutionSpace()` keeps its
+/// identity for the lattice's life, and its row pointers stay valid until the next
+/// `setDimensions` or load, so a reader that took them before a step reads the new states
+/// through them after it.
 template <int States>
 class TorusLattice {
 public:
@@ -51,19 +53,17 @@ protected:
     TorusLattice(const TorusLattice&) = default;
     TorusLattice& operator=(const TorusLattice&) = default;
 
-    /// New zeroed grids of the given size; counters, step count and rule are unchanged.
+    /// A new zeroed grid of the given size; counters, step count and rule are unchanged.
     void resizeGrids(int columns, int rows) {
         assert(columns >= kMinSide && rows >= kMinSide && "a torus step needs two rows and two columns");
         support::trace("Poniendo dim %dx%d\n", rows, columns);
         evolutionSpace_.resize(columns, rows);
-        auxiliarSpace_.resize(columns, rows);
         scratch_.resize(columns);
     }
 
     /// Every cell 0, counted as such; the step count is unchanged.
     void clearGrids() {
         evolutionSpace_.fill(0);
-        auxiliarSpace_.fill(0);
         counters_ = {};
         counters_[0] = static_cast<int>(evolutionSpace_.size());
     }
@@ -87,17 +87,25 @@ protected:
         for (int r = 0; r < evolutionSpace_.rows(); ++r) countStates<States>(evolutionSpace_.row(r), counters_);
     }
 
-    /// One synchronous step: every cell becomes `rule(cell, excitedOrLivingNeighbours)`;
-    /// the counters are recounted and the step count advances.
-    template <class Rule>
-    void stepGrids(Rule rule) {
+    /// One synchronous step made in place by `rule`, which writes the next states of a whole
+    /// row from its RowSums and returns how many cells of the row it left in each state
+    /// (std::array<int, States>); the counters become those counts and the step count advances.
+    /// `beforeRow(r)` may rewrite row r before its cells are read as neighbours; `afterRow(r)`
+    /// sees row r once it holds its next states.
+    template <class RowRule, class BeforeRow, class AfterRow>
+    void stepGrids(const RowRule& rule, BeforeRow beforeRow, AfterRow afterRow) {
         counters_ = {};
-        stepTorus(evolutionSpace_, auxiliarSpace_, scratch_, rule,
-                  [this](int row) { countStates<States>(auxiliarSpace_.row(row), counters_); });
-        // The next states are whole in the scratch grid; exchanging the buffers replaces the
-        // copy back, and the old states left in the scratch grid are never read.
-        std::swap(evolutionSpace_, auxiliarSpace_);
+        stepInPlace(evolutionSpace_, scratch_, beforeRow, [&](int r, Cell* cells, const RowSums& sums) {
+            const std::array<int, States> counts = rule(cells, sums);
+            for (int s = 0; s < States; ++s) counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
+            afterRow(r);
+        });
         ++times_;
+    }
+
+    template <class RowRule>
+    void stepGrids(const RowRule& rule) {
+        stepGrids(rule, [](int) {}, [](int) {});
     }
 
     bool savePlain(const std::filesystem::path& path, const FileFormat& format) const {
@@ -141,12 +149,11 @@ protected:
     }
 
     Grid evolutionSpace_;
-    Grid auxiliarSpace_;
     std::array<int, States> counters_{};
     int times_ = 0;
 
 private:
-    NeighbourScratch scratch_;
+    TorusScratch scratch_;
 };
 
 }  // namespace automata

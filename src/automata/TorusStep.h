@@ -1,52 +1,117 @@
-// The synchronous step over a torus shared by both automata: count each cell's neighbours
-// whose lowest bit is set, then let a rule pick the next state from the cell and that count.
+// The synchronous step over a torus shared by both automata, made in place: each cell's
+// neighbourhood is read from sums taken before its row is overwritten, and a row rule writes
+// the next states of a whole row at once.
 #pragma once
 
 #include "Grid.h"
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace automata {
 
-/// Scratch space for `stepTorus`, sized once per lattice size so that a step allocates nothing.
-class NeighbourScratch {
+/// The neighbourhood of one row before the step: for every column j, how many of the cells at
+/// columns j-1, j and j+1 (wrapping) of the row above, of the row itself and of the row below
+/// have their lowest bit set. A cell's own bit is in `mid`, so up[j] + mid[j] + down[j] is the
+/// count over its whole 3 × 3 block, itself included.
+struct RowSums {
+    const std::uint8_t* up;
+    const std::uint8_t* mid;
+    const std::uint8_t* down;
+    int columns;
+    /// Every code of the row ORed together with its lowest bit cleared: 0 exactly when the
+    /// row holds only the codes 0 and 1.
+    std::uint8_t midUpperBits;
+};
+
+/// Writes into `sums` (`columns` entries, at least 2) how many of row[j-1], row[j] and
+/// row[j+1], columns wrapping, have their lowest bit set, and returns every code of the row
+/// ORed together with its lowest bit cleared.
+inline std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
+    auto bit = [row](int j) { return static_cast<std::uint8_t>(row[j] & 1); };
+    const int last = columns - 1;
+    sums[0] = static_cast<std::uint8_t>(bit(last) + bit(0) + bit(1));
+    std::uint8_t upper = 0;
+    for (int j = 1; j < last; ++j) {
+        sums[j] = static_cast<std::uint8_t>(bit(j - 1) + bit(j) + bit(j + 1));
+        upper |= static_cast<std::uint8_t>(row[j] & ~1);
+    }
+    sums[last] = static_cast<std::uint8_t>(bit(last - 1) + bit(last) + bit(0));
+    upper |= static_cast<std::uint8_t>((row[0] | row[last]) & ~1);
+    return upper;
+}
+
+/// Space for the sums of `stepInPlace`, sized once per lattice size so that a step allocates
+/// nothing: five rows of sums, a few bytes per column whatever the number of rows.
+class TorusScratch {
 public:
-    void resize(int columns) { sums_.assign(static_cast<std::size_t>(columns) + 2, 0); }
-    std::span<std::uint8_t> sums() { return sums_; }
+    void resize(int columns) {
+        columns_ = columns;
+        sums_.assign(static_cast<std::size_t>(kRows) * static_cast<std::size_t>(columns), 0);
+    }
+    int columns() const { return columns_; }
+    std::uint8_t* row(int k) { return sums_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_); }
+
+    static constexpr int kRows = 5;
 
 private:
+    int columns_ = 0;
     std::vector<std::uint8_t> sums_;
 };
 
-/// Writes into `next` the state `rule(cell, n)` of every cell of `current`, where n (0..8) is
-/// the number of the eight surrounding cells, rows and columns wrapping around, whose code has
-/// its lowest bit set. `next` must have the shape of `current`; the two must not alias.
-/// Rows are visited from row 0; after each row `rowDone(row)` is called, while it is still warm.
-template <class Rule, class RowDone>
-void stepTorus(const Grid& current, Grid& next, NeighbourScratch& scratch, Rule rule,
-               RowDone rowDone) {
-    const int rows = current.rows();
-    const int columns = current.columns();
-    // sums[j + 1] holds the column sum of the three rows at column j; sums[0] and
-    // sums[columns + 1] repeat the far columns, so the inner loop needs no modulo.
-    std::uint8_t* sums = scratch.sums().data();
-    for (int i = 0; i < rows; ++i) {
-        const Cell* up = current[i == 0 ? rows - 1 : i - 1];
-        const Cell* mid = current[i];
-        const Cell* down = current[i == rows - 1 ? 0 : i + 1];
-        for (int j = 0; j < columns; ++j)
-            sums[j + 1] = static_cast<std::uint8_t>((up[j] & 1) + (mid[j] & 1) + (down[j] & 1));
-        sums[0] = sums[columns];
-        sums[columns + 1] = sums[1];
-        Cell* out = next[i];
-        for (int j = 0; j < columns; ++j) {
-            const auto n = static_cast<std::uint8_t>(sums[j] + sums[j + 1] + sums[j + 2] - (mid[j] & 1));
-            out[j] = rule(mid[j], n);
+/// One synchronous step of `grid` (empty, or at least 2 × 2) in place. Every row r is first handed to `prepareRow(r)`,
+/// which may rewrite its cells, before any of its cells is read as a neighbour; then
+/// `stepRow(r, grid[r], sums)` writes the row's next states over it, reading the neighbourhood
+/// only from `sums` (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows
+/// are stepped from row 0 on, each while it is still warm.
+///
+/// The sums of a row are taken once and serve the rows above, at and below it. The last row's
+/// sums are taken before row 0 is overwritten, and row 0's are kept for the last row, so the
+/// step reads the whole old generation although it writes over it.
+template <class PrepareRow, class StepRow>
+void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepRow stepRow) {
+    const int rows = grid.rows();
+    const int columns = grid.columns();
+    // A lattice never sized has nothing to step.
+    if (grid.size() == 0) return;
+    assert(rows >= 2 && columns >= 2 && "a torus step needs two rows and two columns");
+    assert(scratch.columns() == columns && "the scratch is sized with the grid");
+
+    std::uint8_t* first = scratch.row(0);
+    std::uint8_t* last = scratch.row(1);
+    std::uint8_t* rolling[3] = {scratch.row(2), scratch.row(3), scratch.row(4)};
+    prepareRow(0);
+    const std::uint8_t firstUpper = takeTripleSums(grid[0], first, columns);
+    prepareRow(rows - 1);
+    const std::uint8_t lastUpper = takeTripleSums(grid[rows - 1], last, columns);
+
+    RowSums sums{last, first, nullptr, columns, firstUpper};
+    std::uint8_t downUpper = 0;
+    int next = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int below = r + 1;
+        if (below == rows) {
+            sums.down = first;
+            downUpper = firstUpper;
+        } else if (below == rows - 1) {
+            sums.down = last;
+            downUpper = lastUpper;
+        } else {
+            // The rolling row now free held the sums of row r-2, which no row needs any more.
+            std::uint8_t* free = rolling[next];
+            next = next == 2 ? 0 : next + 1;
+            prepareRow(below);
+            downUpper = takeTripleSums(grid[below], free, columns);
+            sums.down = free;
         }
-        rowDone(i);
+        stepRow(r, grid[r], sums);
+        sums.up = sums.mid;
+        sums.mid = sums.down;
+        sums.midUpperBits = downUpper;
     }
 }
 

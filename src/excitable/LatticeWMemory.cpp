@@ -1,5 +1,6 @@
 #include "LatticeWMemory.h"
 
+#include "ExcitableStep.h"
 #include "Trace.h"
 
 #include <cassert>
@@ -45,13 +46,10 @@ void LatticeWMemory::computeMemoryFunction() {
             }
         }
     }
-    // The step reads only histories of exactly tau entries, so it looks up by the excited and
-    // refractory counts alone.
-    choice_.assign(static_cast<std::size_t>(history_.choiceTableSize()), -1);
-    for (int j = 0; j < side; ++j)
-        for (int k = 0; j + k < side; ++k)
-            choice_[static_cast<std::size_t>(history_.choiceIndex({j, k}))] =
-                static_cast<automata::Cell>(memoryFunction(getTau() - j - k, j, k));
+    // The step works each entry it reads out from the counts (excitable::chooseFromHistory);
+    // the table it matches is the one just built.
+    choiceType_ = functionType_;
+    choiceTau_ = getTau();
 }
 
 int LatticeWMemory::memoryFunction(int rest, int excited, int refractory) const {
@@ -61,7 +59,14 @@ int LatticeWMemory::memoryFunction(int rest, int excited, int refractory) const 
 }
 
 void LatticeWMemory::evolution() {
-    history_.evolve(evolutionSpace_, times_, choice_, [this] { plainEvolution(); });
+    const excitable::RowRule rule(theta1(), theta2());
+    history_.evolve(
+        evolutionSpace_, times_, choiceTau_,
+        [this](automata::Cell* out, const std::array<const std::uint8_t*, 2>& counts, const automata::Cell* newest,
+               int columns) {
+            excitable::chooseFromHistory(out, counts[0], counts[1], newest, columns, choiceType_, choiceTau_);
+        },
+        [this, &rule](auto before, auto after) { stepGrids(rule, before, after); });
 }
 
 void LatticeWMemory::changeTau(int tau) {

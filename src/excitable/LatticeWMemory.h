@@ -61,6 +61,8 @@ public:
 private:
     automata::MemoryHistory<3> history_;
     std::vector<int> memoryFunction_;      // (tau+1)^3 entries, [rest][excited][refractory]
-    std::vector<automata::Cell> choice_;   // the entries a step reads, by history_.choiceIndex
+    // Function type and depth of the last table built; a step chooses as that table says.
+    int choiceType_ = 0;
+    int choiceTau_ = 0;
     int functionType_ = 0;
 };

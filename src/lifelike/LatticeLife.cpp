@@ -1,7 +1,5 @@
 #include "LatticeLife.h"
 
-using automata::Cell;
-
 namespace {
 
 void fillTable(std::array<int, 9>& table, std::string_view digits) {
@@ -28,22 +26,7 @@ void LatticeLife::changeSpace(const automata::Grid& grid) {
 
 void LatticeLife::evolution() { plainEvolution(); }
 
-void LatticeLife::plainEvolution() {
-    // One table for both states, [state][count], so the next state needs no branch on the
-    // cell's own state, which is as often dead as alive.
-    std::array<Cell, 18> next{};
-    for (std::size_t n = 0; n < 9; ++n) {
-        next[n] = static_cast<Cell>(b_[n]);
-        next[9 + n] = static_cast<Cell>(s_[n]);
-    }
-    // A code other than 0 and 1 can only come in through changeSpace; it is never born nor
-    // survives, and keeps what a shift right by one bit leaves of it.
-    stepGrids([&next](Cell cell, std::uint8_t n) -> Cell {
-        const auto upper = static_cast<Cell>(cell >> 1);
-        const Cell ruled = next[static_cast<std::size_t>((cell & 1) * 9 + n)];
-        return upper != 0 ? upper : ruled;
-    });
-}
+void LatticeLife::plainEvolution() { stepGrids(lifelike::RowRule(ruleTables())); }
 
 bool LatticeLife::save(const std::filesystem::path& path) const {
     return savePlain(path, automata::kLifeFormat);

@@ -1,6 +1,7 @@
 // LatticeLife: the two-state Life-like automaton on a torus under a birth/survival rule.
 #pragma once
 
+#include "LifeStep.h"
 #include "TorusLattice.h"
 
 #include <array>
@@ -55,6 +56,8 @@ public:
 protected:
     /// The plain step, without the memory of subclasses.
     void plainEvolution();
+    /// The rule as the row steps read it.
+    lifelike::RuleTables ruleTables() const { return lifelike::makeRuleTables(b_, s_); }
 
 private:
     std::array<int, 9> b_{};

@@ -45,10 +45,10 @@ void LatticeLifeWMemory::computeMemoryFunction() {
             support::trace("%d %d -> %d\n", i, j, entry);
         }
     }
-    // A step reads only histories of exactly tau entries: the living count decides.
-    choice_.resize(static_cast<std::size_t>(side));
-    for (int j = 0; j < side; ++j)
-        choice_[static_cast<std::size_t>(j)] = static_cast<automata::Cell>(memoryFunction(getTau() - j, j));
+    // The step works each entry it reads out from the living count (lifelike::chooseFromHistory);
+    // the table it matches is the one just built.
+    choiceType_ = functionType_;
+    choiceTau_ = getTau();
 }
 
 int LatticeLifeWMemory::memoryFunction(int dead, int alive) const {
@@ -58,7 +58,12 @@ int LatticeLifeWMemory::memoryFunction(int dead, int alive) const {
 }
 
 void LatticeLifeWMemory::evolution() {
-    history_.evolve(evolutionSpace_, times_, choice_, [this] { plainEvolution(); });
+    const lifelike::RowRule rule(ruleTables());
+    history_.evolve(
+        evolutionSpace_, times_, choiceTau_,
+        [this](automata::Cell* out, const std::array<const std::uint8_t*, 1>& counts, const automata::Cell* newest,
+               int columns) { lifelike::chooseFromHistory(out, counts[0], newest, columns, choiceType_, choiceTau_); },
+        [this, &rule](auto before, auto after) { stepGrids(rule, before, after); });
 }
 
 void LatticeLifeWMemory::changeTau(int tau) {

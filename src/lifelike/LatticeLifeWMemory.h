@@ -62,6 +62,8 @@ public:
 private:
     automata::MemoryHistory<2> history_;
     std::vector<int> memoryFunction_;      // (tau+1)^2 entries, [dead][alive]
-    std::vector<automata::Cell> choice_;   // the entries a step reads, by living count
+    // Function type and depth of the last table built; a step chooses as that table says.
+    int choiceType_ = 0;
+    int choiceTau_ = 0;
     int functionType_ = 0;
 };

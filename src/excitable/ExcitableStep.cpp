@@ -1,0 +1,151 @@
+#include "ExcitableStep.h"
+
+#include "ByteShuffle.h"
+
+#include <algorithm>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define EXCITABLE_STEP_SSSE3 1
+#include <immintrin.h>
+#endif
+
+namespace excitable {
+
+using automata::Cell;
+
+namespace {
+
+// Counts are gathered in byte lanes, which a chunk this long cannot overflow.
+constexpr int kChunk = 240;
+
+template <class Wins>
+void chooseAll(Cell* __restrict out, const std::uint8_t* __restrict excited,
+               const std::uint8_t* __restrict refractory, const Cell* __restrict newest, int columns, int tau,
+               Wins wins) {
+    for (int j = 0; j < columns; ++j) {
+        // Counts are at most 32, so they compare as signed bytes.
+        const auto c1 = static_cast<std::int8_t>(excited[j]);
+        const auto c2 = static_cast<std::int8_t>(refractory[j]);
+        const auto c0 = static_cast<std::int8_t>(tau - c1 - c2);
+        const bool excitedWins = wins(c1, c0);
+        const std::int8_t best = excitedWins ? c1 : c0;
+        const bool refractoryWins = wins(c2, best);
+        const Cell chosen = refractoryWins ? Cell{2} : static_cast<Cell>(excitedWins);
+        const bool undecided = (c0 == c1) & (c1 == c2);
+        // Read whether needed or not: a load under a condition keeps the loop from vectorising.
+        const Cell kept = newest[j];
+        out[j] = undecided ? kept : chosen;
+    }
+}
+
+}  // namespace
+
+RowRule::RowRule(int theta1, int theta2)
+    : above_(static_cast<std::int8_t>(std::clamp(theta1, 0, 9) - 1)),
+      below_(static_cast<std::int8_t>(std::clamp(theta2, -1, 8) + 1)) {}
+
+std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
+    static const bool shuffles = automata::canShuffleBytes();
+    return shuffles ? detail::stepRowShuffled(cells, sums, above_, below_)
+                    : detail::stepRowPortable(cells, sums, above_, below_);
+}
+
+void chooseFromHistory(Cell* out, const std::uint8_t* excited, const std::uint8_t* refractory, const Cell* newest,
+                       int columns, int type, int tau) {
+    switch (type) {
+    case 0:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a > b; });
+        break;
+    case 1:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a < b; });
+        break;
+    default:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t, std::int8_t) { return false; });
+        break;
+    }
+}
+
+namespace detail {
+
+std::array<int, 3> stepRowPortable(Cell* __restrict row, const automata::RowSums& sums, std::int8_t above,
+                                   std::int8_t below) {
+    const std::uint8_t* __restrict up = sums.up;
+    const std::uint8_t* __restrict mid = sums.mid;
+    const std::uint8_t* __restrict down = sums.down;
+    int excited = 0;
+    int refractory = 0;
+    for (int start = 0; start < sums.columns; start += kChunk) {
+        const int end = std::min(sums.columns, start + kChunk);
+        std::uint8_t nowExcited = 0;
+        std::uint8_t nowRefractory = 0;
+        for (int j = start; j < end; ++j) {
+            const Cell cell = row[j];
+            const auto count = static_cast<std::int8_t>(up[j] + mid[j] + down[j]);
+            const bool fires = (cell == 0) & (count > above) & (count < below);
+            const bool wasExcited = cell == 1;
+            row[j] = wasExcited ? Cell{2} : static_cast<Cell>(fires);
+            nowExcited = static_cast<std::uint8_t>(nowExcited + fires);
+            nowRefractory = static_cast<std::uint8_t>(nowRefractory + wasExcited);
+        }
+        excited += nowExcited;
+        refractory += nowRefractory;
+    }
+    return {sums.columns - excited - refractory, excited, refractory};
+}
+
+#if EXCITABLE_STEP_SSSE3
+
+__attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums,
+                                                                    std::int8_t above, std::int8_t below) {
+    // Whether a resting cell with each count 0..15 fires.
+    alignas(16) std::uint8_t fireTable[16];
+    for (int count = 0; count < 16; ++count) fireTable[count] = count > above && count < below;
+    const __m128i fireFor = _mm_load_si128(reinterpret_cast<const __m128i*>(fireTable));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i two = _mm_set1_epi8(2);
+    __m128i excited = zero;
+    __m128i refractory = zero;  // twice the count
+    // Locals, not the fields of `sums`: a store into the row may alias any field, which would
+    // have them read again for every vector.
+    const std::uint8_t* up = sums.up;
+    const std::uint8_t* mid = sums.mid;
+    const std::uint8_t* down = sums.down;
+    const int columns = sums.columns;
+    int j = 0;
+    for (; j + 16 <= columns; j += 16) {
+        auto load = [j](const void* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
+        };
+        const __m128i cell = load(row);
+        const __m128i count = _mm_add_epi8(_mm_add_epi8(load(up), load(mid)), load(down));
+        const __m128i fires = _mm_and_si128(_mm_shuffle_epi8(fireFor, count), _mm_cmpeq_epi8(cell, zero));
+        const __m128i nowRefractory = _mm_and_si128(_mm_cmpeq_epi8(cell, one), two);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_or_si128(fires, nowRefractory));
+        excited = _mm_add_epi64(excited, _mm_sad_epu8(fires, zero));
+        refractory = _mm_add_epi64(refractory, _mm_sad_epu8(nowRefractory, zero));
+    }
+    auto total = [](__m128i sums) { return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)); };
+    // The last cells of a row whose length is not a multiple of 16.
+    automata::RowSums rest = sums;
+    rest.up += j;
+    rest.mid += j;
+    rest.down += j;
+    rest.columns -= j;
+    const std::array<int, 3> tail = stepRowPortable(row + j, rest, above, below);
+    const int nowExcited = total(excited) + tail[1];
+    const int nowRefractory = total(refractory) / 2 + tail[2];
+    return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
+}
+
+#else
+
+std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below) {
+    return stepRowPortable(row, sums, above, below);
+}
+
+#endif
+
+}  // namespace detail
+
+}  // namespace excitable

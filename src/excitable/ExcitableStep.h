@@ -1,0 +1,52 @@
+// ExcitableStep: the excitable rule and the choice from a cell's memory, one row at a time.
+#pragma once
+
+#include "Grid.h"
+#include "TorusStep.h"
+
+#include <array>
+#include <cstdint>
+
+namespace excitable {
+
+/// The plain rule over one row, written in place: a resting cell (0) whose count n of
+/// neighbours with an odd code satisfies theta1 <= n <= theta2 is excited (1), an excited cell
+/// becomes refractory (2), and every other code rests.
+class RowRule {
+public:
+    RowRule(int theta1, int theta2);
+
+    /// Steps `cells` from `sums` and returns the row's counts of rest, excited and refractory.
+    std::array<int, 3> operator()(automata::Cell* cells, const automata::RowSums& sums) const;
+
+private:
+    // A resting cell has no bit of its own in the sums, so its count is up + mid + down, which
+    // fires when above < count < below. Counts run 0..8, so the thresholds are clamped to one
+    // past that range on either side, which keeps the comparisons in bytes.
+    std::int8_t above_;
+    std::int8_t below_;
+};
+
+/// Writes into `out` the state each of `columns` cells takes from a full history of `tau`
+/// entries holding `excited[j]` excited and `refractory[j]` refractory states (the rest count
+/// as rest). Function type 0 takes the most frequent state, 1 the least frequent, ties going to
+/// the lower state; any other type takes rest. When all three counts are equal the cell takes
+/// `newest[j]` instead. These are the entries of LatticeWMemory's memory table, worked out
+/// from the counts rather than looked up, so that the loop vectorises.
+void chooseFromHistory(automata::Cell* out, const std::uint8_t* excited, const std::uint8_t* refractory,
+                       const automata::Cell* newest, int columns, int type, int tau);
+
+namespace detail {
+
+/// The rule over a row, firing when above < count < below, returning the counts of rest,
+/// excited and refractory. Two versions that give the same cells: one with SSSE3 byte
+/// shuffles, which look up sixteen cells' firing at once, and a portable one the compiler
+/// vectorises, for processors without them (automata::canShuffleBytes).
+std::array<int, 3> stepRowPortable(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                                   std::int8_t below);
+std::array<int, 3> stepRowShuffled(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                                   std::int8_t below);
+
+}  // namespace detail
+
+}  // namespace excitable

@@ -1,0 +1,155 @@
+#include "LifeStep.h"
+
+#include "ByteShuffle.h"
+
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define LIFE_STEP_SSSE3 1
+#include <immintrin.h>
+#endif
+
+namespace lifelike {
+
+using automata::Cell;
+
+namespace {
+
+// The rule over a row that holds codes other than 0 and 1: rarely seen, as only changeSpace
+// or a memory brings such codes in.
+std::array<int, 2> stepMixedRow(Cell* __restrict row, const automata::RowSums& sums, const RuleTables& tables) {
+    const std::uint8_t* __restrict up = sums.up;
+    const std::uint8_t* __restrict mid = sums.mid;
+    const std::uint8_t* __restrict down = sums.down;
+    int dead = 0;
+    int alive = 0;
+    for (int j = 0; j < sums.columns; ++j) {
+        const Cell cell = row[j];
+        const auto upper = static_cast<Cell>(cell >> 1);
+        const std::size_t count = static_cast<std::size_t>(up[j] + mid[j] + down[j]);
+        const auto ruled = static_cast<Cell>(tables.born[count] ^ (tables.flip[count] & cell));
+        const Cell next = upper != 0 ? upper : ruled;
+        row[j] = next;
+        dead += next == 0;
+        alive += next == 1;
+    }
+    return {dead, alive};
+}
+
+}  // namespace
+
+RuleTables makeRuleTables(const std::array<int, 9>& born, const std::array<int, 9>& survives) {
+    // A dead cell's block count is its neighbour count; a living cell's is one more.
+    std::array<std::uint8_t, 16> lives{};
+    RuleTables tables;
+    for (std::size_t n = 0; n < 9; ++n) {
+        tables.born[n] = born[n] != 0;
+        lives[n + 1] = survives[n] != 0;
+    }
+    for (std::size_t s = 0; s < 16; ++s) tables.flip[s] = tables.born[s] ^ lives[s];
+    return tables;
+}
+
+std::array<int, 2> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
+    if (sums.midUpperBits != 0) return stepMixedRow(cells, sums, tables_);
+    static const bool shuffles = automata::canShuffleBytes();
+    const int alive = shuffles ? detail::stepCleanRowShuffled(cells, sums, tables_)
+                                : detail::stepCleanRowPortable(cells, sums, tables_);
+    return {sums.columns - alive, alive};
+}
+
+void chooseFromHistory(Cell* __restrict out, const std::uint8_t* __restrict alive, const Cell* __restrict newest,
+                       int columns, int type, int tau) {
+    // Counts are at most 32, so twice a count still fits a signed byte.
+    const auto depth = static_cast<std::int8_t>(tau);
+    // The newest entry is read whether needed or not: a load under a condition keeps the
+    // loops from vectorising.
+    switch (type) {
+    case 0:
+        for (int j = 0; j < columns; ++j) {
+            const auto twice = static_cast<std::int8_t>(2 * alive[j]);
+            const Cell kept = newest[j];
+            out[j] = twice == depth ? kept : static_cast<Cell>(twice > depth);
+        }
+        break;
+    case 1:
+        for (int j = 0; j < columns; ++j) {
+            const auto twice = static_cast<std::int8_t>(2 * alive[j]);
+            const Cell kept = newest[j];
+            out[j] = twice == depth ? kept : static_cast<Cell>(twice < depth);
+        }
+        break;
+    case 2:
+        for (int j = 0; j < columns; ++j) out[j] = static_cast<Cell>((alive[j] & 1) == 0);
+        break;
+    default:
+        std::memcpy(out, newest, static_cast<std::size_t>(columns));
+        break;
+    }
+}
+
+namespace detail {
+
+int stepCleanRowPortable(Cell* __restrict row, const automata::RowSums& sums, const RuleTables& tables) {
+    const std::uint8_t* __restrict up = sums.up;
+    const std::uint8_t* __restrict mid = sums.mid;
+    const std::uint8_t* __restrict down = sums.down;
+    int alive = 0;
+    for (int j = 0; j < sums.columns; ++j) {
+        const std::size_t count = static_cast<std::size_t>(up[j] + mid[j] + down[j]);
+        const auto next = static_cast<std::uint8_t>(tables.born[count] ^ (tables.flip[count] & row[j]));
+        row[j] = static_cast<Cell>(next);
+        alive += next;
+    }
+    return alive;
+}
+
+#if LIFE_STEP_SSSE3
+
+__attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const automata::RowSums& sums,
+                                                          const RuleTables& tables) {
+    const __m128i born = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.born.data()));
+    const __m128i flip = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.flip.data()));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i alive = zero;
+    // Locals, not the fields of `sums`: a store into the row may alias any field, which would
+    // have them read again for every vector.
+    const std::uint8_t* up = sums.up;
+    const std::uint8_t* mid = sums.mid;
+    const std::uint8_t* down = sums.down;
+    const int columns = sums.columns;
+    int j = 0;
+    for (; j + 16 <= columns; j += 16) {
+        auto load = [j](const void* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
+        };
+        const __m128i own = _mm_and_si128(load(row), one);
+        const __m128i count = _mm_add_epi8(_mm_add_epi8(load(up), load(mid)), load(down));
+        const __m128i next =
+            _mm_xor_si128(_mm_shuffle_epi8(born, count), _mm_and_si128(_mm_shuffle_epi8(flip, count), own));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), next);
+        alive = _mm_add_epi64(alive, _mm_sad_epu8(next, zero));
+    }
+    int total = _mm_cvtsi128_si32(alive) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(alive, alive));
+    // The last cells of a row whose length is not a multiple of 16.
+    automata::RowSums rest = sums;
+    rest.up += j;
+    rest.mid += j;
+    rest.down += j;
+    rest.columns -= j;
+    total += stepCleanRowPortable(row + j, rest, tables);
+    return total;
+}
+
+#else
+
+int stepCleanRowShuffled(Cell* row, const automata::RowSums& sums, const RuleTables& tables) {
+    return stepCleanRowPortable(row, sums, tables);
+}
+
+#endif
+
+}  // namespace detail
+
+}  // namespace lifelike

@@ -1,0 +1,58 @@
+// LifeStep: the birth/survival rule and the choice from a cell's memory, one row at a time.
+#pragma once
+
+#include "Grid.h"
+#include "TorusStep.h"
+
+#include <array>
+#include <cstdint>
+
+namespace lifelike {
+
+/// The next state of a cell with the codes 0 and 1, by the count s = n + own (0..9) of living
+/// cells in its 3 × 3 block, itself included: next = born[s] ^ (flip[s] & own). Indexing by
+/// the block count spares taking the cell's own bit off the neighbour count. Entries 10..15
+/// are 0; a row step reads them only through counts no grid gives.
+struct RuleTables {
+    std::array<std::uint8_t, 16> born{};  ///< born[s]: a dead cell with s living neighbours lives
+    std::array<std::uint8_t, 16> flip{};  ///< flip[s]: a living cell's fate differs from born[s]
+};
+
+/// Tables for the rule whose dead cells with n living neighbours are born when born[n], and
+/// whose living cells survive when survives[n] (n = 0..8).
+RuleTables makeRuleTables(const std::array<int, 9>& born, const std::array<int, 9>& survives);
+
+/// The plain rule over one row, written in place. A cell with a code other than 0 and 1 is
+/// never born and never survives: it takes its code shifted right by one bit (arithmetically).
+class RowRule {
+public:
+    explicit RowRule(const RuleTables& tables) : tables_(tables) {}
+
+    /// Steps `cells` from `sums` and returns the row's counts of the codes 0 and 1.
+    std::array<int, 2> operator()(automata::Cell* cells, const automata::RowSums& sums) const;
+
+private:
+    RuleTables tables_;
+};
+
+/// Writes into `out` the state each of `columns` cells takes from a full history of `tau`
+/// entries of which `alive[j]` are living (the rest count as dead). Function type 0 takes the
+/// more frequent state, 1 the less frequent, and on a tie the cell takes `newest[j]`; type 2
+/// takes alive for an even living count, else dead; any other type takes `newest[j]`. These are
+/// the entries of LatticeLifeWMemory's memory table, worked out from the count.
+void chooseFromHistory(automata::Cell* out, const std::uint8_t* alive, const automata::Cell* newest, int columns,
+                       int type, int tau);
+
+namespace detail {
+
+/// The rule over a row whose codes are all 0 and 1, returning its number of living cells.
+/// Two versions that give the same cells: one with SSSE3 byte shuffles, which look up sixteen
+/// cells' next states at once, and a portable one for processors without them
+/// (automata::canShuffleBytes). No portable loop reaches the shuffles' speed here: a lookup in
+/// a table chosen at run time does not vectorise without them.
+int stepCleanRowPortable(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables);
+int stepCleanRowShuffled(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables);
+
+}  // namespace detail
+
+}  // namespace lifelike

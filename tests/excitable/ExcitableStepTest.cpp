@@ -1,0 +1,48 @@
+// The two versions of the excitable row step, byte shuffles and portable, give the same cells.
+#include "ByteShuffle.h"
+#include "ExcitableStep.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using automata::Cell;
+
+TEST(ExcitableRowStep, ShuffledAndPortableVersionsAgree) {
+    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> triple(0, 3);
+    // Mostly states, with odd and other codes outside them.
+    const Cell codes[] = {0, 0, 0, 1, 1, 2, 2, 3, 4, -1, 127, -128};
+    std::uniform_int_distribution<std::size_t> code(0, std::size(codes) - 1);
+    // Lengths below one vector of 16 cells, around one and two, past a counting chunk of 240.
+    for (const int columns : {2, 5, 15, 16, 17, 31, 32, 33, 100, 487}) {
+        for (int above = -1; above <= 9; ++above) {
+            for (int below = 0; below <= 10; ++below) {
+                std::vector<std::uint8_t> up(columns), mid(columns), down(columns);
+                std::vector<Cell> cells(static_cast<std::size_t>(columns));
+                for (int j = 0; j < columns; ++j) {
+                    cells[j] = codes[code(random)];
+                    up[j] = static_cast<std::uint8_t>(triple(random));
+                    mid[j] = static_cast<std::uint8_t>(triple(random));
+                    down[j] = static_cast<std::uint8_t>(triple(random));
+                }
+                const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+                std::vector<Cell> portable = cells;
+                std::vector<Cell> shuffled = cells;
+                const auto a = static_cast<std::int8_t>(above);
+                const auto b = static_cast<std::int8_t>(below);
+                const std::array<int, 3> portableCounts = excitable::detail::stepRowPortable(portable.data(), sums, a, b);
+                const std::array<int, 3> shuffledCounts = excitable::detail::stepRowShuffled(shuffled.data(), sums, a, b);
+                SCOPED_TRACE(testing::Message() << columns << " columns, fires when " << above << " < n < " << below);
+                ASSERT_EQ(shuffled, portable);
+                ASSERT_EQ(shuffledCounts, portableCounts);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The two versions of the Life row step, byte shuffles and portable, give the same cells.
+#include "ByteShuffle.h"
+#include "LifeStep.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using automata::Cell;
+
+TEST(LifeRowStep, ShuffledAndPortableVersionsAgree) {
+    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
+    std::mt19937 random(6);
+    std::uniform_int_distribution<unsigned> mask(0, 0x1FF);
+    std::uniform_int_distribution<int> triple(0, 3);
+    std::bernoulli_distribution alive(0.4);
+    // Lengths below one vector of 16 cells, around one and two, and a long row.
+    for (const int columns : {2, 5, 15, 16, 17, 31, 32, 33, 100, 487}) {
+        for (int k = 0; k < 30; ++k) {
+            std::array<int, 9> born{};
+            std::array<int, 9> survives{};
+            const unsigned b = k == 0 ? 0x1FF : mask(random);
+            const unsigned s = k == 0 ? 0x1FF : mask(random);
+            for (std::size_t n = 0; n < 9; ++n) {
+                born[n] = (b >> n) & 1u;
+                survives[n] = (s >> n) & 1u;
+            }
+            const lifelike::RuleTables tables = lifelike::makeRuleTables(born, survives);
+            std::vector<std::uint8_t> up(columns), mid(columns), down(columns);
+            std::vector<Cell> cells(static_cast<std::size_t>(columns));
+            for (int j = 0; j < columns; ++j) {
+                cells[j] = alive(random) ? 1 : 0;
+                up[j] = static_cast<std::uint8_t>(triple(random));
+                mid[j] = static_cast<std::uint8_t>(triple(random));
+                down[j] = static_cast<std::uint8_t>(triple(random));
+            }
+            const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+            std::vector<Cell> portable = cells;
+            std::vector<Cell> shuffled = cells;
+            const int portableAlive = lifelike::detail::stepCleanRowPortable(portable.data(), sums, tables);
+            const int shuffledAlive = lifelike::detail::stepCleanRowShuffled(shuffled.data(), sums, tables);
+            SCOPED_TRACE(testing::Message() << columns << " columns, rule " << b << "/" << s);
+            EXPECT_EQ(shuffled, portable);
+            EXPECT_EQ(shuffledAlive, portableAlive);
+        }
+    }
+}
+
+}  // namespace
