@@ -12,8 +12,9 @@ namespace display {
 
 /// Fills `picture` (columns × cellSize by rows × cellSize pixels) with `background` and lays
 /// a cellSize square of `stateColors[k - 1]` over it for every cell in state k >= 1; row 0
-/// is the top row. Cells of any other code show the background. Writes the pixels directly,
-/// one picture row at a time, so the cost does not grow with the number of shown cells.
+/// is the top row. Cells of any other code show the background. Takes one or two state
+/// colours. Writes every pixel once, directly, so the cost does not grow with the number of
+/// shown cells and the picture need not be cleared first.
 void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
                 const Color& background, std::span<const Color> stateColors);
 
@@ -23,7 +24,7 @@ Picture latticePicture(const LatticeT& lattice, int cellSize, const Color& backg
                        std::span<const Color> stateColors) {
     const int columns = lattice.getRing();
     const int rows = lattice.getLines();
-    Picture picture(columns * cellSize, rows * cellSize);
+    Picture picture = Picture::uncleared(columns * cellSize, rows * cellSize);
     paintCells(picture, lattice.evolutionSpace(), columns, rows, cellSize, background, stateColors);
     return picture;
 }

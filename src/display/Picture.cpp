@@ -10,6 +10,12 @@ Picture::Picture(int width, int height)
     image_.fill(Qt::transparent);
 }
 
+Picture Picture::uncleared(int width, int height) {
+    Picture picture;
+    picture.image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_ARGB32_Premultiplied);
+    return picture;
+}
+
 QColor Picture::pixel(int x, int y) const {
     return QColor::fromRgba(image_.pixel(x, image_.height() - 1 - y));
 }

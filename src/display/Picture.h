@@ -17,6 +17,10 @@ public:
     /// A new, fully transparent picture. Sizes below 0 count as 0.
     Picture(int width, int height);
 
+    /// A new picture whose pixels are whatever the allocator left, for a caller that writes
+    /// every pixel at once: it spares clearing a picture only to paint over it.
+    static Picture uncleared(int width, int height);
+
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     bool isEmpty() const { return image_.isNull(); }

@@ -63,6 +63,73 @@ TEST(LatticeDrawer, DrawsAnyGridIntoAPictureOfItsSize) {
     EXPECT_TRUE(is(picture.pixel(6, 6), kExcited));
 }
 
+// The picture as a drawer would paint it square by square: background over a transparent
+// picture, then each shown cell's colour over that.
+display::Picture squareBySquare(const Grid& grid, int width, int height, int cellSize, const Color& background,
+                                const std::vector<Color>& states) {
+    display::Picture picture(width, height);
+    picture.fillRect(0, 0, width, height, background);
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.columns(); ++c) {
+            const int code = grid[r][c];
+            if (code >= 1 && code <= static_cast<int>(states.size()))
+                picture.fillRect(c * cellSize, height - (r + 1) * cellSize, cellSize, cellSize,
+                                 states[static_cast<std::size_t>(code - 1)]);
+        }
+    }
+    return picture;
+}
+
+TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
+    constexpr Color kTranslucent{0.2, 0.8, 0.4, 0.5};
+    constexpr Color kClear{0.9, 0.1, 0.3, 0.0};
+    const automata::Cell codes[] = {0, 1, 2, 0, 1, 3, -1, 127, -128, 2, 0};
+    std::srand(17);
+    struct Case {
+        int columns, rows, cellSize;
+        int extraWidth, extraHeight;  // picture pixels beyond the grid
+        Color background, first, second;
+    };
+    const Case cases[] = {
+        {37, 5, 1, 0, 0, kRest, kExcited, kRefractory},  {19, 4, 2, 0, 0, kRest, kTranslucent, kRefractory},
+        {8, 3, 3, 0, 0, kTranslucent, kExcited, kClear}, {21, 6, 4, 0, 0, kRest, kExcited, kRefractory},
+        {5, 5, 7, 0, 0, kClear, kTranslucent, kExcited}, {9, 4, 2, 5, 3, kRest, kExcited, kRefractory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " cell size " << c.cellSize << " extra "
+                                        << c.extraWidth << "," << c.extraHeight);
+        Grid grid(c.columns, c.rows);
+        for (automata::Cell& cell : grid.cells()) cell = codes[std::rand() % std::size(codes)];
+        const int width = c.columns * c.cellSize + c.extraWidth;
+        const int height = c.rows * c.cellSize + c.extraHeight;
+
+        LatticeDrawer excitable;
+        excitable.setColorRest(c.background);
+        excitable.setColorExcited(c.first);
+        excitable.setColorRefractory(c.second);
+        excitable.setCellSize(c.cellSize);
+        display::Picture three(width, height);
+        excitable.drawInImage(three, grid, c.columns, c.rows);
+        EXPECT_EQ(three.image(), squareBySquare(grid, width, height, c.cellSize, c.background, {c.first, c.second}).image());
+
+        LatticeLifeDrawer life;
+        life.setColorDeath(c.background);
+        life.setColorAlive(c.first);
+        life.setCellSize(c.cellSize);
+        display::Picture two(width, height);
+        life.drawInImage(two, grid, c.columns, c.rows);
+        EXPECT_EQ(two.image(), squareBySquare(grid, width, height, c.cellSize, c.background, {c.first}).image());
+
+        // A drawer's own pictures are made without clearing first: every pixel is painted.
+        traceOf([&] { excitable.setupLattice(c.columns, c.rows, 1.0, 0.0, 0.0, 1, 2); });
+        excitable.active().changeSpace(grid);
+        EXPECT_EQ(excitable.getInitialImage().image(),
+                  squareBySquare(grid, c.columns * c.cellSize, c.rows * c.cellSize, c.cellSize, c.background,
+                                 {c.first, c.second})
+                      .image());
+    }
+}
+
 TEST(LatticeDrawer, HistoryHoldsOneEntryPerPictureSinceTheLastInitialPicture) {
     LatticeDrawer drawer = coloured(1);
     traceOf([&] { drawer.setupLattice(40, 30, 1.0, 0.0, 0.0, 1, 2); });
