@@ -1,6 +1,7 @@
 #include "BlockPlane.h"
 
 #include "Painter.h"
+#include "Picture.h"
 #include "Trace.h"
 
 #include <QPointF>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -34,6 +36,37 @@ int ceilDivide(int n, int d) { return n / d + (n % d > 0 ? 1 : 0); }
 int atLeastOne(int value) { return value == 0 ? 1 : value; }
 
 QPointF at(int x, int y) { return QPointF(x, y); }
+
+// Sub-pixel positions per pixel, in each direction, at which blocks are rasterised.
+constexpr int kEighths = 8;
+// Rasters beyond this many bytes are not kept: blocks that large are few, and drawing their
+// faces costs less than holding a raster per position.
+constexpr std::size_t kRasterBudget = std::size_t{8} << 20;
+// Pixels around a block's corners that its outline and antialiasing may touch.
+constexpr int kRasterMargin = 2;
+
+std::int64_t floorDivide(std::int64_t n, std::int64_t d) { return n / d - (n % d != 0 && (n < 0) != (d < 0)); }
+
+// `c` × `a` / 255 for each byte of `c`, rounded as Qt's raster engine rounds its blends.
+QRgb byteMultiply(QRgb c, std::uint32_t a) {
+    std::uint64_t t = ((std::uint64_t{c} | (std::uint64_t{c} << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return static_cast<QRgb>(t | (t >> 24));
+}
+
+// Lays the premultiplied `n` pixels of `from` over `to`, source over.
+void layOver(const QRgb* __restrict from, QRgb* __restrict to, int n) {
+    for (int u = 0; u < n; ++u) {
+        const QRgb pixel = from[u];
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha == 255) {
+            to[u] = pixel;
+        } else if (alpha != 0) {
+            to[u] = pixel + byteMultiply(to[u], 255 - alpha);
+        }
+    }
+}
 
 }  // namespace
 
@@ -63,6 +96,117 @@ BlockPlane<States>::BlockPlane(int sizeRing, int numLines, int pictureWidth, int
     }
     mosaicColors_.resize(width_, height_);
     support::trace("Salieron %d x %d mosaicos\n", height_, width_);
+    placeStamps(pictureWidth, pictureHeight);
+    rasteriseBlocks();
+}
+
+template <int States>
+void BlockPlane<States>::setRelief(bool relief) {
+    if (relief == relief_) return;
+    relief_ = relief;
+    rasteriseBlocks();
+}
+
+template <int States>
+void BlockPlane<States>::setColors(const Colors& colors, const Color& border) {
+    colors_ = colors;
+    border_ = border;
+    rasteriseBlocks();
+}
+
+template <int States>
+void BlockPlane<States>::placeStamps(int pictureWidth, int pictureHeight) {
+    stamps_ = {};
+    if (front_.empty()) return;
+    const std::size_t count = front_.size();
+    // Picture rows are counted from the top in the raster; a face corner (x, y) lies at
+    // (x, H - y) there. A block is placed by the first corner of its front face.
+    auto inRaster = [pictureHeight](QPointF p) { return QPointF(p.x(), pictureHeight - p.y()); };
+    const QPointF origin = inRaster(front_[0].data()[0]);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const Path* face : {&front_[0], &lid_[0], &side_[0]}) {
+        for (int k = 0; k < face->size(); ++k) {
+            const QPointF d = inRaster(face->data()[k]) - origin;
+            minX = std::min(minX, d.x());
+            maxX = std::max(maxX, d.x());
+            minY = std::min(minY, d.y());
+            maxY = std::max(maxY, d.y());
+        }
+    }
+    const int padX = kRasterMargin + static_cast<int>(std::ceil(-minX));
+    const int padY = kRasterMargin + static_cast<int>(std::ceil(-minY));
+    const int width = padX + static_cast<int>(std::ceil(maxX)) + kRasterMargin + 1;
+    const int height = padY + static_cast<int>(std::ceil(maxY)) + kRasterMargin + 1;
+
+    std::array<int, kEighths * kEighths> slot;
+    slot.fill(-1);
+    std::vector<std::uint8_t> positions;
+    std::vector<std::uint8_t> position(count);
+    std::vector<std::int32_t> left(count);
+    std::vector<std::int32_t> top(count);
+    for (std::size_t m = 0; m < count; ++m) {
+        const QPointF at = inRaster(front_[m].data()[0]);
+        const std::int64_t x = std::llround(at.x() * kEighths);
+        const std::int64_t y = std::llround(at.y() * kEighths);
+        const std::int64_t wholeX = floorDivide(x, kEighths);
+        const std::int64_t wholeY = floorDivide(y, kEighths);
+        const int code = static_cast<int>((y - wholeY * kEighths) * kEighths + (x - wholeX * kEighths));
+        if (slot[static_cast<std::size_t>(code)] < 0) {
+            slot[static_cast<std::size_t>(code)] = static_cast<int>(positions.size());
+            positions.push_back(static_cast<std::uint8_t>(code));
+        }
+        position[m] = static_cast<std::uint8_t>(slot[static_cast<std::size_t>(code)]);
+        left[m] = static_cast<std::int32_t>(wholeX - padX);
+        top[m] = static_cast<std::int32_t>(wholeY - padY);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(States) * positions.size() * static_cast<std::size_t>(width) *
+                              static_cast<std::size_t>(height) * sizeof(QRgb);
+    if (bytes > kRasterBudget) return;
+
+    stamps_.pictureWidth = pictureWidth;
+    stamps_.pictureHeight = pictureHeight;
+    stamps_.width = width;
+    stamps_.height = height;
+    // Mosaic (0, 0)'s corners, moved so that its origin lands at (padX, padY) in a raster of
+    // `height` rows, in the y-up coordinates a Painter draws in.
+    stamps_.shift = QPointF(padX - origin.x(), height - padY - (pictureHeight - origin.y()));
+    stamps_.positions = std::move(positions);
+    stamps_.position = std::move(position);
+    stamps_.left = std::move(left);
+    stamps_.top = std::move(top);
+    stamps_.pixels.assign(static_cast<std::size_t>(States) * stamps_.positions.size() *
+                              static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                          0);
+}
+
+template <int States>
+void BlockPlane<States>::rasteriseBlocks() {
+    if (stamps_.pixels.empty()) return;
+    const std::size_t area = static_cast<std::size_t>(stamps_.width) * static_cast<std::size_t>(stamps_.height);
+    for (int state = 0; state < States; ++state) {
+        if (!show_[static_cast<std::size_t>(state)]) continue;
+        for (std::size_t p = 0; p < stamps_.positions.size(); ++p) {
+            const int code = stamps_.positions[p];
+            // Eighths right and down; down is towards smaller y in the Painter's coordinates.
+            const QTransform move = QTransform::fromTranslate(stamps_.shift.x() + double(code % kEighths) / kEighths,
+                                                              stamps_.shift.y() - double(code / kEighths) / kEighths);
+            Path front = front_[0];
+            Path lid = lid_[0];
+            Path side = side_[0];
+            front.transform(move);
+            lid.transform(move);
+            side.transform(move);
+            Picture raster(stamps_.width, stamps_.height);
+            {
+                Painter painter(raster);
+                drawBlock(painter, state, front, lid, side);
+            }
+            QRgb* to = stamps_.pixels.data() + (static_cast<std::size_t>(state) * stamps_.positions.size() + p) * area;
+            for (int v = 0; v < stamps_.height; ++v)
+                std::memcpy(to + static_cast<std::size_t>(v) * static_cast<std::size_t>(stamps_.width),
+                            raster.image().constScanLine(v), static_cast<std::size_t>(stamps_.width) * sizeof(QRgb));
+        }
+    }
 }
 
 template <int States>
@@ -220,6 +364,24 @@ void BlockPlane<States>::changeColors(const automata::Grid& grid) {
 }
 
 template <int States>
+void BlockPlane<States>::drawBlock(Painter& painter, int state, const Path& front, const Path& lid,
+                                   const Path& side) const {
+    painter.setColor(colors_[static_cast<std::size_t>(state)]);
+    painter.fill(front);
+    if (relief_) {
+        painter.fill(lid);
+        painter.fill(side);
+        painter.setColor(border_);
+        painter.stroke(front);
+        painter.stroke(lid);
+        painter.stroke(side);
+    } else if (variant_.outlineFrontsWithoutRelief) {
+        painter.setColor(border_);
+        painter.stroke(front);
+    }
+}
+
+template <int States>
 void BlockPlane<States>::drawInImage(Painter& painter) const {
     // Columns outer, rows inner from the bottom up: each block is drawn after those it hides.
     for (int k = 0; k < width_; ++k) {
@@ -228,18 +390,47 @@ void BlockPlane<States>::drawInImage(Painter& painter) const {
             const int state = mosaicColors_[i][j];
             if (state < 0 || state >= States || !show_[static_cast<std::size_t>(state)]) continue;
             const std::size_t face = index(i, j);
-            painter.setColor(colors_[static_cast<std::size_t>(state)]);
-            painter.fill(front_[face]);
-            if (relief_) {
-                painter.fill(lid_[face]);
-                painter.fill(side_[face]);
-                painter.setColor(border_);
-                painter.stroke(front_[face]);
-                painter.stroke(lid_[face]);
-                painter.stroke(side_[face]);
-            } else if (variant_.outlineFrontsWithoutRelief) {
-                painter.setColor(border_);
-                painter.stroke(front_[face]);
+            drawBlock(painter, state, front_[face], lid_[face], side_[face]);
+        }
+    }
+}
+
+template <int States>
+void BlockPlane<States>::stampInImage(Picture& picture) const {
+    if (!stamps() || picture.width() != stamps_.pictureWidth || picture.height() != stamps_.pictureHeight) {
+        Painter painter(picture);
+        drawInImage(painter);
+        return;
+    }
+    QImage& image = picture.image();
+    const int pictureWidth = image.width();
+    const int pictureHeight = image.height();
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(QRgb);
+    const int width = stamps_.width;
+    const int height = stamps_.height;
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t positions = stamps_.positions.size();
+    // The same order as drawInImage.
+    for (int k = 0; k < width_; ++k) {
+        const int j = reverseRow_ ? k : width_ - 1 - k;
+        for (int i = height_ - 1; i >= 0; --i) {
+            const int state = mosaicColors_[i][j];
+            if (state < 0 || state >= States || !show_[static_cast<std::size_t>(state)]) continue;
+            const std::size_t m = index(i, j);
+            const QRgb* raster =
+                stamps_.pixels.data() + (static_cast<std::size_t>(state) * positions + stamps_.position[m]) * area;
+            const int left = stamps_.left[m];
+            const int top = stamps_.top[m];
+            // Blocks at the edges reach out of the picture.
+            const int firstU = std::max(0, -left);
+            const int endU = std::min(width, pictureWidth - left);
+            const int firstV = std::max(0, -top);
+            const int endV = std::min(height, pictureHeight - top);
+            for (int v = firstV; v < endV; ++v) {
+                QRgb* line = pixels + static_cast<std::size_t>(top + v) * stride;
+                layOver(raster + static_cast<std::size_t>(v) * static_cast<std::size_t>(width) + firstU,
+                        line + left + firstU, endU - firstU);
             }
         }
     }

@@ -5,14 +5,19 @@
 #include "Grid.h"
 #include "Path.h"
 
+#include <QPointF>
+#include <QRgb>
+
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace display {
 
 class Painter;
+class Picture;
 
 /// The figures the layout was worked out from, in picture pixels, kept for inspection.
 /// Figures an orientation does not use stay 0.
@@ -46,7 +51,7 @@ struct PlaneVariant {
 /// 0 and 1 a wall whose rows fall (0) or rise (1) to the right by 30 degrees; 3 a flat field of
 /// squares with an oblique depth; 2 that field turned by 30 degrees. The whole layout and every
 /// face path are made once at creation; a frame only copies states in (changeColors) and fills
-/// and strokes the ready paths (drawInImage).
+/// and strokes the ready paths (drawInImage), or stamps blocks rasterised once (stampInImage).
 ///
 /// Mosaic (i, j) is row i, column j; row 0 shows the first lattice row and lies at the top,
 /// column 0 shows the first cell of each row. Mosaic (i, j) shows cell
@@ -82,6 +87,17 @@ public:
     /// Mosaics of hidden states, or holding no state code, are left out. Does not clear.
     void drawInImage(Painter& painter) const;
 
+    /// Draws the same blocks as drawInImage, in the same order, into `picture`, which has the
+    /// size the plane was made for, by laying over it a copy of each block rasterised once per
+    /// state (at creation, and again when colours or relief change) rather than filling and
+    /// stroking its faces anew. Pixels may differ from drawInImage's by the rounding of the
+    /// blend; on axis 2, whose corners fall between pixels, also along block edges, since each
+    /// block is copied from the nearest of 8 × 8 sub-pixel positions rasterised. Planes whose
+    /// blocks are too large to keep rasterised, and pictures of another size, get drawInImage.
+    void stampInImage(Picture& picture) const;
+    /// Whether stampInImage stamps rasterised blocks (rather than drawing faces).
+    bool stamps() const { return !stamps_.pixels.empty(); }
+
     /// Mosaic columns and rows after sampling.
     int width() const { return width_; }
     int height() const { return height_; }
@@ -106,11 +122,8 @@ protected:
                const Colors& colors, const Color& border, bool relief, const PlaneVariant& variant);
 
     bool relief() const { return relief_; }
-    void setRelief(bool relief) { relief_ = relief; }
-    void setColors(const Colors& colors, const Color& border) {
-        colors_ = colors;
-        border_ = border;
-    }
+    void setRelief(bool relief);
+    void setColors(const Colors& colors, const Color& border);
 
 private:
     std::size_t index(int i, int j) const {
@@ -120,6 +133,9 @@ private:
     void layOutWall(int pictureWidth, int pictureHeight);
     void layOutField(int pictureWidth, int pictureHeight);
     void addFaces(Path front, Path lid, Path side);
+    void drawBlock(Painter& painter, int state, const Path& front, const Path& lid, const Path& side) const;
+    void placeStamps(int pictureWidth, int pictureHeight);
+    void rasteriseBlocks();
 
     int width_ = 0;
     int height_ = 0;
@@ -142,6 +158,21 @@ private:
     int deltaY_ = 0;
     PlaneLayout layout_;
     PlaneVariant variant_;
+
+    // Every block is the block of mosaic (0, 0) moved, so one raster per state and sub-pixel
+    // position serves all mosaics. Empty when the plane draws faces instead.
+    struct Stamps {
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+        int width = 0;  // of each raster
+        int height = 0;
+        QPointF shift;  // moves mosaic (0, 0)'s faces into a raster at sub-pixel position 0
+        std::vector<std::uint8_t> positions;  // sub-pixel positions in use, 8 × y + x eighths
+        std::vector<std::uint8_t> position;   // per mosaic, an index into positions
+        std::vector<std::int32_t> left;       // per mosaic, the raster's first column in the picture
+        std::vector<std::int32_t> top;        // per mosaic, its first row, counted from the top
+        std::vector<QRgb> pixels;             // rasters by state, then position; shown states only
+    } stamps_;
 };
 
 extern template class BlockPlane<2>;

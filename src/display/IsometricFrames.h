@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Color.h"
-#include "Painter.h"
 #include "Picture.h"
 #include "Trace.h"
 
@@ -15,8 +14,9 @@
 namespace display {
 
 /// Owns the block plane of the current picture (absent before the first initial picture) and
-/// a copy of the last picture made. `BlockPlaneT` offers changeColors(grid), drawInImage(painter),
-/// deltaX() and deltaY().
+/// the last picture made, shared with the caller rather than copied (pictures share pixels
+/// until drawn into). `BlockPlaneT` offers changeColors(grid), stampInImage(picture), deltaX()
+/// and deltaY().
 template <class BlockPlaneT>
 class IsometricFrames {
 public:
@@ -37,12 +37,8 @@ public:
         support::trace("Imagen de %d x %d\n", w_, h_);
         plane_ = makePlane();
         plane_->changeColors(grid);
-        Picture picture(w_, h_);
-        picture.fillRect(0, 0, w_, h_, background_);
-        {
-            Painter painter(picture);
-            plane_->drawInImage(painter);
-        }
+        Picture picture = groundPicture();
+        plane_->stampInImage(picture);
         previous_ = picture;
         return picture;
     }
@@ -51,20 +47,24 @@ public:
     /// picture moved by the plane's (deltaX, deltaY) over the background, the new blocks in
     /// front. Without a plane there is nothing to draw: an empty picture of the last size.
     Picture next(const automata::Grid& grid) {
-        Picture picture(w_, h_);
-        if (!plane_) return picture;
+        if (!plane_) return Picture(w_, h_);
         plane_->changeColors(grid);
-        picture.fillRect(0, 0, w_, h_, background_);
+        Picture picture = groundPicture();
         picture.copyShifted(previous_, plane_->deltaX(), plane_->deltaY());
-        {
-            Painter painter(picture);
-            plane_->drawInImage(painter);
-        }
+        plane_->stampInImage(picture);
         previous_ = picture;
         return picture;
     }
 
 private:
+    // A new picture of the background colour laid over transparency, as a fill over a fresh
+    // picture gives it, written in one pass.
+    Picture groundPicture() const {
+        Picture picture = Picture::uncleared(w_, h_);
+        picture.image().fill(over(background_, qRgba(0, 0, 0, 0)));
+        return picture;
+    }
+
     std::unique_ptr<BlockPlaneT> plane_;
     Picture previous_;
     Color background_;

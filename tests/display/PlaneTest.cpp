@@ -8,7 +8,9 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -459,6 +461,114 @@ TEST(PlaneDrawing, LaterBlocksCoverTheFacesTheyHide) {
             display::Picture picture = background(800, 600);
             drawOn(picture, plane);
             EXPECT_EQ(at(picture, c.pixel.x(), c.pixel.y()), rgb(front == 1 ? kRed : kGreen));
+        }
+    }
+}
+
+// A picture with something beneath the blocks: stripes of opaque and translucent colours.
+display::Picture underlay(int W, int H) {
+    display::Picture picture = background(W, H);
+    for (int x = 0; x < W; x += 23) picture.fillRect(x, 0, 9, H, {0.1, 0.5, 0.9, 0.6});
+    for (int y = 0; y < H; y += 17) picture.fillRect(0, y, W, 5, {0.8, 0.3, 0.1, 1.0});
+    return picture;
+}
+
+struct Difference {
+    int largest = 0;    // largest difference of one channel
+    double share = 0;   // share of pixels with a channel more than `tolerance` apart
+};
+
+Difference compare(const display::Picture& a, const display::Picture& b, int tolerance) {
+    Difference d;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.image().constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.image().constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int channel = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                          std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+            d.largest = std::max(d.largest, channel);
+            apart += channel > tolerance;
+        }
+    }
+    d.share = double(apart) / (double(a.width()) * a.height());
+    return d;
+}
+
+// Stamped blocks against blocks drawn face by face: the same picture up to the rounding of the
+// blend on axes 0, 1 and 3, where every block lies on whole pixels. On axis 2 each block comes
+// from the nearest of 8 × 8 sub-pixel rasters, up to 1/16 pixel off in each direction: edge
+// pixels differ by as much as that shift changes their cover, and few by more than half of it.
+TEST(PlaneStamping, StampedBlocksMatchBlocksDrawnFaceByFace) {
+    constexpr int kTolerance = 3;
+    constexpr int kAxis2Largest = 40;
+    constexpr double kAxis2Share = 0.2;
+    constexpr int kAxis2Edge = 16;
+    constexpr double kAxis2EdgeShare = 0.01;
+    const Color translucent{0.3, 0.9, 0.2, 0.55};
+    struct Case {
+        Scene setup;
+        bool tolvika;
+        std::array<bool, 3> shown;
+    };
+    std::vector<Case> cases;
+    for (int axis = 0; axis < 4; ++axis) {
+        for (const bool relief : {true, false}) {
+            cases.push_back({{60, 40, 500, 380, axis, relief}, false, {true, true, true}});
+            cases.push_back({{45, 70, 420, 300, axis, relief}, true, {true, true, false}});
+        }
+        // Sampled lattices, and a hidden state.
+        cases.push_back({{700, 500, 500, 380, axis, true}, false, {false, true, true}});
+        cases.push_back({{300, 900, 420, 300, axis, true}, true, {false, true, false}});
+    }
+    std::srand(41);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.tolvika ? "Tolvika" : "Quendra") << " axis " << c.setup.axis
+                                        << (c.setup.relief ? " relief" : " flat") << " lattice " << c.setup.columns
+                                        << "x" << c.setup.rows);
+        automata::Grid grid(c.setup.columns, c.setup.rows);
+        for (automata::Cell& cell : grid.cells()) cell = static_cast<automata::Cell>(std::rand() % 4 - (std::rand() % 9 == 0));
+        // Each plane draws twice: as made, then with new colours and the relief switched, which
+        // the stamps must follow.
+        std::vector<std::pair<display::Picture, display::Picture>> pictures;
+        auto both = [&](auto& plane, auto recolour) {
+            ASSERT_TRUE(plane.stamps());
+            plane.changeColors(grid);
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1) recolour();
+                display::Picture drawn = underlay(c.setup.W, c.setup.H);
+                display::Picture stamped = drawn;
+                drawOn(drawn, plane);
+                plane.stampInImage(stamped);
+                pictures.emplace_back(std::move(stamped), std::move(drawn));
+            }
+        };
+        if (c.tolvika) {
+            tolvika::Plane plane(c.setup.columns, c.setup.rows, c.setup.W, c.setup.H, c.setup.axis, c.shown[0],
+                                 c.shown[1], kYellow, translucent, kBlue, c.setup.relief);
+            both(plane, [&] {
+                plane.changeDisplayColors(kGreen, kRed, kBlack);
+                plane.setDisplaySides(!c.setup.relief);
+            });
+        } else {
+            quendra::Plane plane(c.setup.columns, c.setup.rows, c.setup.W, c.setup.H, c.setup.axis, c.shown[0],
+                                 c.shown[1], c.shown[2], kYellow, kRed, translucent, kBlue, c.setup.relief);
+            both(plane, [&] {
+                plane.changeDisplayColors(kGreen, translucent, kBlack, kYellow);
+                plane.setDisplayEdges(!c.setup.relief);
+            });
+        }
+        const display::Picture beneath = underlay(c.setup.W, c.setup.H);
+        for (const auto& [stamped, drawn] : pictures) {
+            ASSERT_NE(drawn.image(), beneath.image()) << "no blocks drawn to compare";
+            const Difference d = compare(stamped, drawn, kTolerance);
+            if (c.setup.axis == 2) {
+                EXPECT_LE(d.largest, kAxis2Largest);
+                EXPECT_LE(d.share, kAxis2Share);
+                EXPECT_LE(compare(stamped, drawn, kAxis2Edge).share, kAxis2EdgeShare);
+            } else {
+                EXPECT_LE(d.largest, kTolerance);
+            }
         }
     }
 }
