@@ -73,12 +73,36 @@ display::Picture Plotter::getInitialPlot() {
     return draw({&series, 1});
 }
 
+namespace {
+
+// The sum of `values`, cut toward zero after each addition (64 bits, so that long histories of
+// large counts do not overflow it). Population counts are whole numbers: when every entry is
+// one of moderate size, every partial sum is a whole number a double holds exactly, the cuts
+// change nothing, and the entries add as integers, without a conversion chained to the next.
+std::int64_t cutSum(const std::vector<double>& values) {
+    constexpr double kLargestEntry = 4294967296.0;  // 2^32: with 2^20 entries, sums stay below 2^53
+    constexpr std::size_t kMostEntries = std::size_t{1} << 20;
+    if (values.size() <= kMostEntries) {
+        std::int64_t sum = 0;
+        bool whole = true;
+        for (const double v : values) {
+            const bool fits = v >= -kLargestEntry && v <= kLargestEntry;  // false for NaN
+            const auto n = static_cast<std::int64_t>(fits ? v : 0.0);
+            whole = whole && fits && static_cast<double>(n) == v;
+            sum += n;
+        }
+        if (whole) return sum;
+    }
+    std::int64_t sum = 0;
+    for (const double v : values) sum = plot::towardZero<std::int64_t>(static_cast<double>(sum) + v);
+    return sum;
+}
+
+}  // namespace
+
 double Plotter::getAverage() const {
     if (values_.empty()) return std::numeric_limits<double>::quiet_NaN();
-    // 64 bits, so that long histories of large counts do not overflow the sum.
-    std::int64_t sum = 0;
-    for (double v : values_) sum = plot::towardZero<std::int64_t>(static_cast<double>(sum) + v);
-    return static_cast<double>(sum) / static_cast<double>(values_.size());
+    return static_cast<double>(cutSum(values_)) / static_cast<double>(values_.size());
 }
 
 double Plotter::getVariance() const {

@@ -1,10 +1,12 @@
 // Tests of the Quendra and Tolvika plotters: set-up, pictures, traces, mean and variance.
+#include "PlotLayout.h"
 #include "Plotter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,6 +214,38 @@ TEST(PlotterTest, TolvikaMeanAndPopulationVariance) {
     const tolvika::Plotter empty = tolvikaPlotter(500, 300, {});
     EXPECT_TRUE(std::isnan(empty.getAverage()));
     EXPECT_TRUE(std::isnan(empty.getVariance()));
+}
+
+// Long histories: the mean is the sum cut toward zero after every addition, divided by the
+// number of entries, whether the entries are whole numbers (the usual counts) or not.
+TEST(PlotterTest, TolvikaMeanOfLongHistoriesCutsEveryPartialSum) {
+    auto cutMean = [](const std::vector<double>& values) {
+        std::int64_t sum = 0;
+        for (double v : values) sum = plot::towardZero<std::int64_t>(static_cast<double>(sum) + v);
+        return static_cast<double>(sum) / static_cast<double>(values.size());
+    };
+    std::vector<double> counts;
+    for (int i = 0; i < 5000; ++i) counts.push_back(double((i * 7919) % 10007) - (i % 3 == 0 ? 3000.0 : 0.0));
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<Case> cases = {{"whole counts, some below zero", counts}};
+    cases.push_back({"one entry with a fraction", counts});
+    cases.back().values[2500] = 0.75;
+    cases.push_back({"large whole entries", std::vector<double>(3000, 4294967296.0)});
+    cases.push_back({"whole entries beyond 2^32", std::vector<double>(3000, 8589934592.0)});
+    cases.push_back({"fractions all along", std::vector<double>(4000, 2.6)});
+    // A cut then moves the sum toward zero, which cutting each entry alone would not.
+    cases.push_back({"fractions of both signs", {}});
+    for (int i = 0; i < 1000; ++i) cases.back().values.insert(cases.back().values.end(), {5.5, -0.5, -7.25, 3.75});
+    cases.push_back({"a NaN restarts the sum", counts});
+    cases.back().values[100] = std::nan("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tolvika::Plotter plotter = tolvikaPlotter(500, 300, c.values);
+        EXPECT_EQ(plotter.getAverage(), cutMean(c.values));
+    }
 }
 
 TEST(PlotterTest, TolvikaPlotsItsOwnCopyWhileQuendraReadsTheDrawersLists) {
