@@ -90,12 +90,14 @@ protected:
     /// One synchronous step made in place by `rule`, which writes the next states of a whole
     /// row from its RowSums and returns how many cells of the row it left in each state
     /// (std::array<int, States>); the counters become those counts and the step count advances.
+    /// `RowRule::kReadsUpperBits` says whether the rule reads RowSums::midUpperBits.
     /// `beforeRow(r)` may rewrite row r before its cells are read as neighbours; `afterRow(r)`
     /// sees row r once it holds its next states.
     template <class RowRule, class BeforeRow, class AfterRow>
     void stepGrids(const RowRule& rule, BeforeRow beforeRow, AfterRow afterRow) {
         counters_ = {};
-        stepInPlace(evolutionSpace_, scratch_, beforeRow, [&](int r, Cell* cells, const RowSums& sums) {
+        stepInPlace<RowRule::kReadsUpperBits>(evolutionSpace_, scratch_, beforeRow, [&](int r, Cell* cells,
+                                                                                       const RowSums& sums) {
             const std::array<int, States> counts = rule(cells, sums);
             for (int s = 0; s < States; ++s) counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
             afterRow(r);

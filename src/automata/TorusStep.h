@@ -24,24 +24,25 @@ struct RowSums {
     const std::uint8_t* down;
     int columns;
     /// Every code of the row ORed together with its lowest bit cleared: 0 exactly when the
-    /// row holds only the codes 0 and 1.
+    /// row holds only the codes 0 and 1. Taken only for a step that asks for it, else 0.
     std::uint8_t midUpperBits;
 };
 
 /// Writes into `sums` (`columns` entries, at least 2) how many of row[j-1], row[j] and
-/// row[j+1], columns wrapping, have their lowest bit set, and returns every code of the row
-/// ORed together with its lowest bit cleared.
-inline std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
+/// row[j+1], columns wrapping, have their lowest bit set. With `UpperBits`, returns every code
+/// of the row ORed together with its lowest bit cleared; otherwise 0.
+template <bool UpperBits>
+std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
     auto bit = [row](int j) { return static_cast<std::uint8_t>(row[j] & 1); };
     const int last = columns - 1;
     sums[0] = static_cast<std::uint8_t>(bit(last) + bit(0) + bit(1));
     std::uint8_t upper = 0;
     for (int j = 1; j < last; ++j) {
         sums[j] = static_cast<std::uint8_t>(bit(j - 1) + bit(j) + bit(j + 1));
-        upper |= static_cast<std::uint8_t>(row[j] & ~1);
+        if constexpr (UpperBits) upper |= static_cast<std::uint8_t>(row[j] & ~1);
     }
     sums[last] = static_cast<std::uint8_t>(bit(last - 1) + bit(last) + bit(0));
-    upper |= static_cast<std::uint8_t>((row[0] | row[last]) & ~1);
+    if constexpr (UpperBits) upper |= static_cast<std::uint8_t>((row[0] | row[last]) & ~1);
     return upper;
 }
 
@@ -63,7 +64,8 @@ private:
     std::vector<std::uint8_t> sums_;
 };
 
-/// One synchronous step of `grid` (empty, or at least 2 × 2) in place. Every row r is first handed to `prepareRow(r)`,
+/// One synchronous step of `grid` (empty, or at least 2 × 2) in place; `UpperBits` says
+/// whether `stepRow` reads RowSums::midUpperBits. Every row r is first handed to `prepareRow(r)`,
 /// which may rewrite its cells, before any of its cells is read as a neighbour; then
 /// `stepRow(r, grid[r], sums)` writes the row's next states over it, reading the neighbourhood
 /// only from `sums` (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows
@@ -72,7 +74,7 @@ private:
 /// The sums of a row are taken once and serve the rows above, at and below it. The last row's
 /// sums are taken before row 0 is overwritten, and row 0's are kept for the last row, so the
 /// step reads the whole old generation although it writes over it.
-template <class PrepareRow, class StepRow>
+template <bool UpperBits, class PrepareRow, class StepRow>
 void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepRow stepRow) {
     const int rows = grid.rows();
     const int columns = grid.columns();
@@ -85,9 +87,9 @@ void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepR
     std::uint8_t* last = scratch.row(1);
     std::uint8_t* rolling[3] = {scratch.row(2), scratch.row(3), scratch.row(4)};
     prepareRow(0);
-    const std::uint8_t firstUpper = takeTripleSums(grid[0], first, columns);
+    const std::uint8_t firstUpper = takeTripleSums<UpperBits>(grid[0], first, columns);
     prepareRow(rows - 1);
-    const std::uint8_t lastUpper = takeTripleSums(grid[rows - 1], last, columns);
+    const std::uint8_t lastUpper = takeTripleSums<UpperBits>(grid[rows - 1], last, columns);
 
     RowSums sums{last, first, nullptr, columns, firstUpper};
     std::uint8_t downUpper = 0;
@@ -105,7 +107,7 @@ void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepR
             std::uint8_t* free = rolling[next];
             next = next == 2 ? 0 : next + 1;
             prepareRow(below);
-            downUpper = takeTripleSums(grid[below], free, columns);
+            downUpper = takeTripleSums<UpperBits>(grid[below], free, columns);
             sums.down = free;
         }
         stepRow(r, grid[r], sums);

@@ -104,8 +104,17 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     const __m128i two = _mm_set1_epi8(2);
+    // Counts gather in byte lanes, added up into 64-bit lanes before a byte can overflow.
+    __m128i excitedBytes = zero;
+    __m128i refractoryBytes = zero;
     __m128i excited = zero;
-    __m128i refractory = zero;  // twice the count
+    __m128i refractory = zero;
+    auto addUp = [&] {
+        excited = _mm_add_epi64(excited, _mm_sad_epu8(excitedBytes, zero));
+        refractory = _mm_add_epi64(refractory, _mm_sad_epu8(refractoryBytes, zero));
+        excitedBytes = zero;
+        refractoryBytes = zero;
+    };
     // Locals, not the fields of `sums`: a store into the row may alias any field, which would
     // have them read again for every vector.
     const std::uint8_t* up = sums.up;
@@ -113,6 +122,7 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     const std::uint8_t* down = sums.down;
     const int columns = sums.columns;
     int j = 0;
+    int room = 255;
     for (; j + 16 <= columns; j += 16) {
         auto load = [j](const void* p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
@@ -120,12 +130,17 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
         const __m128i cell = load(row);
         const __m128i count = _mm_add_epi8(_mm_add_epi8(load(up), load(mid)), load(down));
         const __m128i fires = _mm_and_si128(_mm_shuffle_epi8(fireFor, count), _mm_cmpeq_epi8(cell, zero));
-        const __m128i nowRefractory = _mm_and_si128(_mm_cmpeq_epi8(cell, one), two);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_or_si128(fires, nowRefractory));
-        excited = _mm_add_epi64(excited, _mm_sad_epu8(fires, zero));
-        refractory = _mm_add_epi64(refractory, _mm_sad_epu8(nowRefractory, zero));
+        const __m128i wasExcited = _mm_cmpeq_epi8(cell, one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_or_si128(fires, _mm_and_si128(wasExcited, two)));
+        excitedBytes = _mm_add_epi8(excitedBytes, fires);
+        refractoryBytes = _mm_sub_epi8(refractoryBytes, wasExcited);
+        if (--room == 0) {
+            addUp();
+            room = 255;
+        }
     }
-    auto total = [](__m128i sums) { return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)); };
+    addUp();
+    auto total = [](__m128i lanes) { return _mm_cvtsi128_si32(lanes) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)); };
     // The last cells of a row whose length is not a multiple of 16.
     automata::RowSums rest = sums;
     rest.up += j;
@@ -134,7 +149,7 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     rest.columns -= j;
     const std::array<int, 3> tail = stepRowPortable(row + j, rest, above, below);
     const int nowExcited = total(excited) + tail[1];
-    const int nowRefractory = total(refractory) / 2 + tail[2];
+    const int nowRefractory = total(refractory) + tail[2];
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 

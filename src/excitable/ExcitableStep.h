@@ -19,6 +19,9 @@ public:
     /// Steps `cells` from `sums` and returns the row's counts of rest, excited and refractory.
     std::array<int, 3> operator()(automata::Cell* cells, const automata::RowSums& sums) const;
 
+    /// Every code but 0 and 1 rests, whatever its upper bits.
+    static constexpr bool kReadsUpperBits = false;
+
 private:
     // A resting cell has no bit of its own in the sums, so its count is up + mid + down, which
     // fires when above < count < below. Counts run 0..8, so the thresholds are clamped to one

@@ -112,6 +112,9 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
     const __m128i flip = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.flip.data()));
     const __m128i one = _mm_set1_epi8(1);
     const __m128i zero = _mm_setzero_si128();
+    // The living count gathers in byte lanes, added up into 64-bit lanes before a byte can
+    // overflow.
+    __m128i aliveBytes = zero;
     __m128i alive = zero;
     // Locals, not the fields of `sums`: a store into the row may alias any field, which would
     // have them read again for every vector.
@@ -120,6 +123,7 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
     const std::uint8_t* down = sums.down;
     const int columns = sums.columns;
     int j = 0;
+    int room = 255;
     for (; j + 16 <= columns; j += 16) {
         auto load = [j](const void* p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
@@ -129,8 +133,14 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
         const __m128i next =
             _mm_xor_si128(_mm_shuffle_epi8(born, count), _mm_and_si128(_mm_shuffle_epi8(flip, count), own));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), next);
-        alive = _mm_add_epi64(alive, _mm_sad_epu8(next, zero));
+        aliveBytes = _mm_add_epi8(aliveBytes, next);
+        if (--room == 0) {
+            alive = _mm_add_epi64(alive, _mm_sad_epu8(aliveBytes, zero));
+            aliveBytes = zero;
+            room = 255;
+        }
     }
+    alive = _mm_add_epi64(alive, _mm_sad_epu8(aliveBytes, zero));
     int total = _mm_cvtsi128_si32(alive) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(alive, alive));
     // The last cells of a row whose length is not a multiple of 16.
     automata::RowSums rest = sums;

@@ -31,6 +31,9 @@ public:
     /// Steps `cells` from `sums` and returns the row's counts of the codes 0 and 1.
     std::array<int, 2> operator()(automata::Cell* cells, const automata::RowSums& sums) const;
 
+    /// Rows with codes other than 0 and 1 take a slower path.
+    static constexpr bool kReadsUpperBits = true;
+
 private:
     RuleTables tables_;
 };

@@ -45,4 +45,24 @@ TEST(ExcitableRowStep, ShuffledAndPortableVersionsAgree) {
     }
 }
 
+// Rows so long that every cell counting would overflow a byte lane kept for the whole row.
+TEST(ExcitableRowStep, LongRowsOfOneStateCountEveryCell) {
+    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
+    constexpr int kColumns = 8200;
+    struct Case {
+        Cell state;
+        int excited;
+        int refractory;
+    };
+    // Resting cells with three excited neighbours all fire at thresholds 1..8.
+    for (const Case c : {Case{0, kColumns, 0}, Case{1, 0, kColumns}}) {
+        SCOPED_TRACE(int(c.state));
+        std::vector<std::uint8_t> ones(kColumns, 1);
+        const automata::RowSums sums{ones.data(), ones.data(), ones.data(), kColumns, 0};
+        std::vector<Cell> cells(kColumns, c.state);
+        EXPECT_EQ(excitable::detail::stepRowShuffled(cells.data(), sums, 0, 9),
+                  (std::array<int, 3>{kColumns - c.excited - c.refractory, c.excited, c.refractory}));
+    }
+}
+
 }  // namespace

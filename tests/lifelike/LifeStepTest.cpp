@@ -49,4 +49,17 @@ TEST(LifeRowStep, ShuffledAndPortableVersionsAgree) {
     }
 }
 
+// A row so long that every cell counting would overflow a byte lane kept for the whole row.
+TEST(LifeRowStep, LongLivingRowsCountEveryCell) {
+    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
+    constexpr int kColumns = 8200;
+    std::array<int, 9> every{};
+    every.fill(1);
+    const lifelike::RuleTables tables = lifelike::makeRuleTables(every, every);
+    std::vector<std::uint8_t> ones(kColumns, 1);
+    const automata::RowSums sums{ones.data(), ones.data(), ones.data(), kColumns, 0};
+    std::vector<Cell> cells(kColumns, 1);
+    EXPECT_EQ(lifelike::detail::stepCleanRowShuffled(cells.data(), sums, tables), kColumns);
+}
+
 }  // namespace
