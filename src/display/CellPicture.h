@@ -6,6 +6,9 @@
 
 #include "Grid.h"
 
+#include <QRgb>
+
+#include <array>
 #include <span>
 
 namespace display {
@@ -28,5 +31,20 @@ Picture latticePicture(const LatticeT& lattice, int cellSize, const Color& backg
     paintCells(picture, lattice.evolutionSpace(), columns, rows, cellSize, background, stateColors);
     return picture;
 }
+
+/// The pixel values of the codes: [0] for every code without a colour, [1] for code 1, [2]
+/// for code 2.
+using Palette = std::array<QRgb, 3>;
+
+namespace detail {
+
+/// One pixel per cell: `palette[code]` for the codes 1 and 2, `palette[0]` for any other code.
+/// Two versions that give the same pixels: one with SSSE3 byte shuffles, which pick sixteen
+/// cells' colours with a few instructions, and a portable one the compiler vectorises, for
+/// processors without them (automata::canShuffleBytes).
+void colourRowPortable(const automata::Cell* cells, QRgb* out, int n, const Palette& palette);
+void colourRowShuffled(const automata::Cell* cells, QRgb* out, int n, const Palette& palette);
+
+}  // namespace detail
 
 }  // namespace display

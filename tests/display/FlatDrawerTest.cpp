@@ -1,4 +1,6 @@
 // The flat drawers: pictures of the grid, population history, set-ups and switches.
+#include "ByteShuffle.h"
+#include "CellPicture.h"
 #include "LatticeDrawer.h"
 #include "LatticeLifeDrawer.h"
 
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <vector>
 
 using automata::Grid;
 using display::Color;
@@ -127,6 +130,23 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
                   squareBySquare(grid, c.columns * c.cellSize, c.rows * c.cellSize, c.cellSize, c.background,
                                  {c.first, c.second})
                       .image());
+    }
+}
+
+TEST(FlatPicture, ShuffledAndPortableColoursAgree) {
+    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
+    std::srand(23);
+    const display::Palette palette{0xff102030u, 0x80402010u, 0xffa0b0c0u};
+    // Every code, at lengths around one and two vectors of 16 cells.
+    for (const int n : {1, 15, 16, 17, 33, 256, 487}) {
+        std::vector<automata::Cell> cells(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) cells[j] = static_cast<automata::Cell>(n == 256 ? j - 128 : std::rand() % 7 - 2);
+        std::vector<QRgb> portable(static_cast<std::size_t>(n));
+        std::vector<QRgb> shuffled(static_cast<std::size_t>(n));
+        display::detail::colourRowPortable(cells.data(), portable.data(), n, palette);
+        display::detail::colourRowShuffled(cells.data(), shuffled.data(), n, palette);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shuffled, portable);
     }
 }
 
