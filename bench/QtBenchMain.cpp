@@ -1,8 +1,12 @@
 // Entry point of the benchmarks that draw: text and painting need a GUI application, and the
-// offscreen platform serves where there is no display.
+// offscreen platform serves where there is no display. Each program ends with its summary.
+#include "BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -11,7 +15,10 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::SummaryReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                            : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::printSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

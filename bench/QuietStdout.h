@@ -1,5 +1,6 @@
-// QuietStdout: standard output sent to /dev/null while the object lives, so the trace lines of
-// set-ups, memory tables and plots do not bury a benchmark report.
+// QuietStdout: standard output (or another descriptor, such as standard error) sent to
+// /dev/null while the object lives, so the trace and log lines of set-ups, memory tables and
+// plots do not bury a benchmark report.
 #pragma once
 
 #include <cstdio>
@@ -9,22 +10,25 @@
 
 class QuietStdout {
 public:
-    QuietStdout() {
+    explicit QuietStdout(int descriptor = STDOUT_FILENO) : descriptor_(descriptor) {
         std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
+        std::fflush(stderr);
+        saved_ = ::dup(descriptor_);
         const int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDOUT_FILENO);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, descriptor_);
         if (null >= 0) ::close(null);
     }
     ~QuietStdout() {
         std::fflush(stdout);
+        std::fflush(stderr);
         if (saved_ < 0) return;
-        ::dup2(saved_, STDOUT_FILENO);
+        ::dup2(saved_, descriptor_);
         ::close(saved_);
     }
     QuietStdout(const QuietStdout&) = delete;
     QuietStdout& operator=(const QuietStdout&) = delete;
 
 private:
+    int descriptor_;
     int saved_ = -1;
 };

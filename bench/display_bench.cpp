@@ -1,14 +1,25 @@
-// Picture benchmarks: the flat picture of a screen-sized lattice, and the isometric initial
-// and next pictures of a small and a large lattice in every orientation.
+// Picture benchmarks: the flat picture of a screen-sized lattice beside filling the same picture
+// with one colour, and the isometric initial and next pictures of a small and a large lattice in
+// every orientation beside the same pictures drawn face by face with QPainter. Ends with a
+// summary of the targets.
+#include "BenchSummary.h"
+#include "Lattice.h"
 #include "LatticeDrawer.h"
 #include "LatticeDrawer3D.h"
 #include "LatticeLifeDrawer.h"
+#include "Painter.h"
+#include "Plane.h"
+#include "QuietStdout.h"
 
 #include <benchmark/benchmark.h>
 
-#include "QuietStdout.h"
+#include <QImage>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +27,24 @@ constexpr display::Color kRest{1, 1, 1, 1};
 constexpr display::Color kExcited{1, 0, 0, 1};
 constexpr display::Color kRefractory{0, 0, 1, 1};
 constexpr display::Color kBorder{0, 0, 0, 1};
+
+// The isometric pictures are this size; the flat ones fill a 1920 × 1080 screen.
+constexpr int kPictureWidth = 1000;
+constexpr int kPictureHeight = 750;
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+// Targets: a flat picture within this many times a one-colour fill of the same picture; an
+// isometric step within a tenth (small lattice) or a third (large lattice) of the shortest
+// animation period, 0.1 s.
+constexpr double kFlatFillRatio = 3.0;
+constexpr int kSmallSide = 100;
+constexpr int kLargeSide = 1000;
+constexpr double kSmallBudget = 0.010;
+constexpr double kLargeBudget = 0.033;
+// Repetitions of the cases held to targets and of their references; the summary quotes the
+// best, since other programs on this machine only ever slow a run down.
+constexpr int kRepetitions = 3;
 
 // A busy excitable medium: waves keep most cells excited or refractory.
 template <class Drawer>
@@ -25,7 +54,10 @@ void startExcitable(Drawer& drawer, int columns, int rows) {
     drawer.setupLattice(columns, rows, 0.5, 0.25, 0.25, 1, 8);
 }
 
-void FlatExcitable(benchmark::State& state) {
+// ---- Flat pictures -------------------------------------------------------------------------
+
+// The picture alone, as a drawer makes it for each step: a new picture of the whole lattice.
+void FlatQuendra(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     LatticeDrawer drawer;
@@ -34,36 +66,56 @@ void FlatExcitable(benchmark::State& state) {
     drawer.setColorRefractory(kRefractory);
     drawer.setCellSize(static_cast<int>(state.range(2)));
     startExcitable(drawer, columns, rows);
-    const automata::Grid& grid = drawer.active().evolutionSpace();
     for (auto _ : state) {
-        display::Picture picture(columns * drawer.cellSize(), rows * drawer.cellSize());
-        drawer.drawInImage(picture, grid, columns, rows);
+        display::Picture picture = drawer.getInitialImage();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("pictures/s as items");
 }
-BENCHMARK(FlatExcitable)->Args({1920, 1080, 1})->Args({480, 270, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatQuendra)->Args({1920, 1080, 1})->Args({480, 270, 4})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-// The picture alone, without the step: each timed iteration draws the same grid again.
-void FlatLife(benchmark::State& state) {
+void FlatTolvika(benchmark::State& state) {
     LatticeLifeDrawer drawer;
     drawer.setColorDeath(kRest);
     drawer.setColorAlive(kExcited);
     {
         QuietStdout quiet;
         std::srand(7);
-        drawer.setupLattice(1920, 1080, 0.6, 0.4, "3", "23");
+        drawer.setupLattice(kScreenWidth, kScreenHeight, 0.6, 0.4, "3", "23");
     }
-    const automata::Grid& grid = drawer.active().evolutionSpace();
     for (auto _ : state) {
-        display::Picture picture(1920, 1080);
-        drawer.drawInImage(picture, grid, 1920, 1080);
+        display::Picture picture = drawer.getInitialImage();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(FlatLife)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatTolvika)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// The references: a new screen-sized picture filled with one colour, and the fill alone of a
+// picture kept from one iteration to the next.
+void FillNewPicture(benchmark::State& state) {
+    const QRgb colour = kRest.toQColor().rgba();
+    for (auto _ : state) {
+        QImage image(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FillNewPicture)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+void FillKeptPicture(benchmark::State& state) {
+    const QRgb colour = kRest.toQColor().rgba();
+    QImage image(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(colour);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FillKeptPicture)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// ---- Isometric pictures --------------------------------------------------------------------
 
 void IsometricInitial(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -73,7 +125,7 @@ void IsometricInitial(benchmark::State& state) {
     for (auto _ : state) {
         QuietStdout quiet;
         display::Picture picture = drawer.getInitialImage(kRest, kExcited, kRefractory, kRest, kBorder, false, true,
-                                                          true, 1000, 750, axis, true);
+                                                          true, kPictureWidth, kPictureHeight, axis, true);
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -87,7 +139,8 @@ void IsometricEvolution(benchmark::State& state) {
     startExcitable(drawer, side, side);
     {
         QuietStdout quiet;
-        drawer.getInitialImage(kRest, kExcited, kRefractory, kRest, kBorder, false, true, true, 1000, 750, axis, true);
+        drawer.getInitialImage(kRest, kExcited, kRefractory, kRest, kBorder, false, true, true, kPictureWidth,
+                               kPictureHeight, axis, true);
     }
     for (auto _ : state) {
         display::Picture picture = drawer.getEvolutionImage();
@@ -96,12 +149,107 @@ void IsometricEvolution(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The reference: the same tick with every face of every block filled and stroked by QPainter,
+// on a new picture holding the previous one moved back.
+void IsometricFaces(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const int axis = static_cast<int>(state.range(1));
+    Lattice lattice;
+    std::unique_ptr<quendra::Plane> plane;
+    {
+        QuietStdout quiet;
+        std::srand(7);
+        lattice.setTheta1(1);
+        lattice.setTheta2(8);
+        lattice.setDimensions(side, side);
+        lattice.setRandomCondition(0.5, 0.25, 0.25);
+        plane = std::make_unique<quendra::Plane>(side, side, kPictureWidth, kPictureHeight, axis, false, true, true,
+                                                 kRest, kExcited, kRefractory, kBorder, true);
+    }
+    display::Picture previous(kPictureWidth, kPictureHeight);
+    for (auto _ : state) {
+        lattice.evolution();
+        plane->changeColors(lattice.evolutionSpace());
+        display::Picture picture(kPictureWidth, kPictureHeight);
+        picture.fillRect(0, 0, kPictureWidth, kPictureHeight, kRest);
+        picture.copyShifted(previous, plane->deltaX(), plane->deltaY());
+        {
+            display::Painter painter(picture);
+            plane->drawInImage(painter);
+        }
+        previous = picture;
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void isometricCases(benchmark::internal::Benchmark* b) {
-    for (int side : {100, 1000})
+    for (int side : {kSmallSide, kLargeSide})
         for (int axis = 0; axis < 4; ++axis) b->Args({side, axis});
     b->ArgNames({"side", "axis"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(IsometricInitial)->Apply(isometricCases);
-BENCHMARK(IsometricEvolution)->Apply(isometricCases);
+BENCHMARK(IsometricEvolution)->Apply(isometricCases)->Repetitions(kRepetitions);
+BENCHMARK(IsometricFaces)->Apply(isometricCases);
+
+std::string isometricName(const char* what, int side, int axis) {
+    return std::string(what) + "/side:" + std::to_string(side) + "/axis:" + std::to_string(axis);
+}
 
 }  // namespace
+
+void bench::printSummary(const bench::SummaryReporter& reporter) {
+    std::vector<std::string> lines;
+    char line[240];
+    auto add = [&lines, &line] { lines.emplace_back(line); };
+
+    const std::optional<double> fillNew = reporter.seconds("FillNewPicture");
+    const std::optional<double> fillKept = reporter.seconds("FillKeptPicture");
+    if (fillNew && fillKept) {
+        std::snprintf(line, sizeof line,
+                      "Flat picture (target <= %.0fx filling the same picture with one colour): a new %dx%d picture "
+                      "filled %.2f ms, the fill alone %.2f ms", kFlatFillRatio, kScreenWidth, kScreenHeight,
+                      *fillNew * 1e3, *fillKept * 1e3);
+        add();
+        struct Flat {
+            const char* name;
+            const char* label;
+        };
+        for (const Flat& f : {Flat{"FlatQuendra/1920/1080/1", "Quendra 1920x1080 cells of 1"},
+                              Flat{"FlatQuendra/480/270/4", "Quendra 480x270 cells of 4"},
+                              Flat{"FlatTolvika", "Tolvika 1920x1080 cells of 1"}}) {
+            const std::optional<double> s = reporter.seconds(f.name);
+            if (!s) continue;
+            std::snprintf(line, sizeof line, "  %-30s %.2f ms = %.1fx the new filled picture (%s), %.1fx the fill alone (%s)",
+                          f.label, *s * 1e3, *s / *fillNew, bench::verdict(*s / *fillNew <= kFlatFillRatio),
+                          *s / *fillKept, bench::verdict(*s / *fillKept <= kFlatFillRatio));
+            add();
+        }
+    }
+
+    std::snprintf(line, sizeof line, "Isometric step and picture, %dx%d, relief on (targets: %dx%d <= %.0f ms, "
+                  "%dx%d <= %.0f ms)", kPictureWidth, kPictureHeight, kSmallSide, kSmallSide, kSmallBudget * 1e3,
+                  kLargeSide, kLargeSide, kLargeBudget * 1e3);
+    add();
+    for (const int side : {kSmallSide, kLargeSide}) {
+        const double budget = side == kSmallSide ? kSmallBudget : kLargeBudget;
+        for (int axis = 0; axis < 4; ++axis) {
+            const std::optional<double> s = reporter.seconds(isometricName("IsometricEvolution", side, axis));
+            if (!s) continue;
+            const std::optional<double> faces = reporter.seconds(isometricName("IsometricFaces", side, axis));
+            std::snprintf(line, sizeof line, "  %4dx%-4d axis %d  %6.2f ms (%s)", side, side, axis, *s * 1e3,
+                          bench::verdict(*s <= budget));
+            std::string text = line;
+            if (faces) {
+                std::snprintf(line, sizeof line, "; faces drawn one by one with QPainter %7.2f ms (%.0fx)",
+                              *faces * 1e3, *faces / *s);
+                text += line;
+            }
+            lines.push_back(text);
+        }
+    }
+    std::cout << "\nSummary (CPU time per picture in this run, best of " << kRepetitions
+              << " repetitions where a case repeats):\n";
+    for (const std::string& l : lines) std::cout << "  " << l << '\n';
+    std::cout.flush();
+}

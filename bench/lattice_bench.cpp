@@ -1,8 +1,10 @@
 // Step benchmarks: the library's plain and memory steps for both automata, against reference
-// steps written the way the rules read, at a small and a large lattice. Ends with the ratios
-// we hold the steps to: plain steps well ahead of the reference, and a memory step whose cost
-// does not grow with tau.
+// steps written the way the rules read and against the ceiling of this grid layout (a B3/S23
+// step written into the code on a padded copy), at a small and a large lattice. Ends with a
+// summary that puts every figure beside its target and its reference.
 
+#include "BenchSummary.h"
+#include "CeilingStep.h"
 #include "Lattice.h"
 #include "LatticeLife.h"
 #include "LatticeLifeWMemory.h"
@@ -13,55 +15,103 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+// ---- Allocation count ----------------------------------------------------------------------
+// Every allocation of the program goes through here, so a case can tell how many bytes its
+// automaton holds (the bytes allocated while it is built and still held after) and whether a
+// step allocates at all.
+
+namespace {
+std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) throw std::bad_alloc();
+    liveBytes += static_cast<std::int64_t>(malloc_usable_size(p));
+    ++allocations;
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    liveBytes -= static_cast<std::int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 namespace {
 
 // Thresholds 1..8 keep an excitable medium started at random busy with waves for as long as
-// the benchmark runs; B3/S23 from 30 % living cells stays busy on these sizes too.
-constexpr int kTheta1 = 1;
-constexpr int kTheta2 = 8;
+// the benchmark runs; the Life rules stay busy from 30 % living cells on these sizes too.
 constexpr double kRest = 0.6;
 constexpr double kExcited = 0.2;
 constexpr double kRefractory = 0.2;
 constexpr double kDeath = 0.7;
-constexpr const char* kBirth = "3";
-constexpr const char* kSurvival = "23";
 constexpr int kFunctionType = 0;
 // Every case starts from the same draws, so a fast case and its reference start alike.
 constexpr unsigned kSeed = 20240611;
 
+struct Thresholds {
+    int theta1;
+    int theta2;
+    std::string name() const { return "theta" + std::to_string(theta1) + "-" + std::to_string(theta2); }
+};
+struct Rule {
+    const char* birth;
+    const char* survival;
+    std::string name() const { return std::string("B") + birth + "-S" + survival; }
+};
+
+// A plain step costs the same for every rule; these show it. The first of each is the one the
+// references and the memory cases use.
+const Thresholds kThresholds[] = {{1, 8}, {2, 3}};
+const Rule kRules[] = {{"3", "23"}, {"36", "23"}, {"1357", "02468"}};
+
 constexpr int kSides[] = {256, 2048};
+constexpr int kLargeSide = 2048;
 constexpr int kTaus[] = {2, automata::kMaxTau};
+
+// Targets of the issue this summary reports on.
+constexpr double kPlainTarget = 6e9;         // cell updates per second, any rule
+constexpr double kCeilingShareTarget = 0.4;  // of the ceiling run beside it
+constexpr double kMemoryTarget = 1e9;        // cell updates per second at every tau
+constexpr double kExtraBytesPerCell = 8;     // the memory lattice's own bytes: at most tau + this
+// Figures the issue quotes for a popular optimised Life simulator on a 2048 × 2048 soup,
+// measured on this machine but not run by this benchmark.
+constexpr double kQuotedSimulatorLife = 2e9;
+constexpr double kQuotedSimulatorExcitable = 5e7;
 
 // ---- Starting lattices -------------------------------------------------------------------
 
-std::unique_ptr<Lattice> excitable(int columns, int rows) {
+std::unique_ptr<Lattice> excitable(int side, Thresholds t = kThresholds[0]) {
     std::srand(kSeed);
     auto lattice = std::make_unique<Lattice>();
-    lattice->setTheta1(kTheta1);
-    lattice->setTheta2(kTheta2);
-    lattice->setDimensions(columns, rows);
+    lattice->setTheta1(t.theta1);
+    lattice->setTheta2(t.theta2);
+    lattice->setDimensions(side, side);
     lattice->setRandomCondition(kRest, kExcited, kRefractory);
     return lattice;
 }
 
-std::unique_ptr<LatticeLife> life(int columns, int rows) {
+std::unique_ptr<LatticeLife> life(int side, Rule rule = kRules[0]) {
     std::srand(kSeed);
     auto lattice = std::make_unique<LatticeLife>();
-    lattice->setupRule(kBirth, kSurvival);
-    lattice->setDimensions(columns, rows);
+    lattice->setupRule(rule.birth, rule.survival);
+    lattice->setDimensions(side, side);
     lattice->setRandomCondition(kDeath, 1.0 - kDeath);
     return lattice;
 }
@@ -70,8 +120,8 @@ std::unique_ptr<LatticeLife> life(int columns, int rows) {
 std::unique_ptr<LatticeWMemory> excitableMemory(int columns, int rows, int tau) {
     std::srand(kSeed);
     auto lattice = std::make_unique<LatticeWMemory>();
-    lattice->setTheta1(kTheta1);
-    lattice->setTheta2(kTheta2);
+    lattice->setTheta1(kThresholds[0].theta1);
+    lattice->setTheta2(kThresholds[0].theta2);
     lattice->setFunctionType(kFunctionType);
     lattice->setDimensions(columns, rows, tau);
     lattice->setRandomCondition(kRest, kExcited, kRefractory);
@@ -81,7 +131,7 @@ std::unique_ptr<LatticeWMemory> excitableMemory(int columns, int rows, int tau) 
 std::unique_ptr<LatticeLifeWMemory> lifeMemory(int columns, int rows, int tau) {
     std::srand(kSeed);
     auto lattice = std::make_unique<LatticeLifeWMemory>();
-    lattice->setupRule(kBirth, kSurvival);
+    lattice->setupRule(kRules[0].birth, kRules[0].survival);
     lattice->setFunctionType(kFunctionType);
     lattice->setDimensions(columns, rows, tau);
     lattice->setRandomCondition(kDeath, 1.0 - kDeath);
@@ -106,39 +156,55 @@ bool failed(const char* what, int step) {
     return false;
 }
 
-// A fast step is only worth timing against the reference if both compute the same lattice.
-// A small non-square torus catches rows and columns swapped and wrap-around slips.
+// A fast step is only worth timing against a reference if both compute the same lattice. The
+// tests check this cell for cell on many more lattices; this keeps the benchmark honest about
+// the very cases it times. A small non-square torus catches rows and columns swapped and
+// wrap-around slips.
 bool fastMatchesReference() {
     constexpr int kColumns = 37;
     constexpr int kRows = 23;
     constexpr int kSteps = 12;
     QuietStdout quiet;
+    const Thresholds t = kThresholds[0];
+    const Rule rule = kRules[0];
 
     {
-        auto fast = excitable(kColumns, kRows);
-        reference::Excitable slow(rowsOf(fast->evolutionSpace()), kTheta1, kTheta2);
+        std::srand(kSeed);
+        Lattice fast;
+        fast.setTheta1(t.theta1);
+        fast.setTheta2(t.theta2);
+        fast.setDimensions(kColumns, kRows);
+        fast.setRandomCondition(kRest, kExcited, kRefractory);
+        reference::Excitable slow(rowsOf(fast.evolutionSpace()), t.theta1, t.theta2);
         for (int step = 1; step <= kSteps; ++step) {
-            fast->evolution();
+            fast.evolution();
             slow.step();
-            if (!same(fast->evolutionSpace(), slow.grid) || fast->counterRest() != slow.counters[0] ||
-                fast->counterExcited() != slow.counters[1] || fast->counterRefractory() != slow.counters[2])
+            if (!same(fast.evolutionSpace(), slow.grid) || fast.counterRest() != slow.counters[0] ||
+                fast.counterExcited() != slow.counters[1] || fast.counterRefractory() != slow.counters[2])
                 return failed("excitable steps", step);
         }
     }
     {
-        auto fast = life(kColumns, kRows);
-        reference::Life slow(rowsOf(fast->evolutionSpace()), kBirth, kSurvival);
+        std::srand(kSeed);
+        LatticeLife fast;
+        fast.setupRule(rule.birth, rule.survival);
+        fast.setDimensions(kColumns, kRows);
+        fast.setRandomCondition(kDeath, 1.0 - kDeath);
+        reference::Life slow(rowsOf(fast.evolutionSpace()), rule.birth, rule.survival);
+        reference::CeilingLife ceiling(fast.evolutionSpace());
         for (int step = 1; step <= kSteps; ++step) {
-            fast->evolution();
+            fast.evolution();
             slow.step();
-            if (!same(fast->evolutionSpace(), slow.grid) || fast->counterDeath() != slow.counters[0] ||
-                fast->counterAlive() != slow.counters[1])
+            ceiling.step();
+            if (!same(fast.evolutionSpace(), slow.grid) || fast.counterDeath() != slow.counters[0] ||
+                fast.counterAlive() != slow.counters[1])
                 return failed("life steps", step);
+            if (!(ceiling.grid() == fast.evolutionSpace())) return failed("ceiling and library life steps", step);
         }
     }
     for (const int tau : kTaus) {
         auto fast = excitableMemory(kColumns, kRows, tau);
-        reference::ExcitableMemory slow(rowsOf(fast->evolutionSpace()), kTheta1, kTheta2, tau);
+        reference::ExcitableMemory slow(rowsOf(fast->evolutionSpace()), t.theta1, t.theta2, tau);
         for (int step = 1; step < tau; ++step) fast->evolution();
         if (!same(fast->evolutionSpace(), slow.lattice.grid)) return failed("excitable memory fills", tau - 1);
         for (int step = tau; step < tau + kSteps; ++step) {
@@ -149,7 +215,7 @@ bool fastMatchesReference() {
     }
     for (const int tau : kTaus) {
         auto fast = lifeMemory(kColumns, kRows, tau);
-        reference::LifeMemory slow(rowsOf(fast->evolutionSpace()), kBirth, kSurvival, tau);
+        reference::LifeMemory slow(rowsOf(fast->evolutionSpace()), rule.birth, rule.survival, tau);
         for (int step = 1; step < tau; ++step) fast->evolution();
         if (!same(fast->evolutionSpace(), slow.lattice.grid)) return failed("life memory fills", tau - 1);
         for (int step = tau; step < tau + kSteps; ++step) {
@@ -164,11 +230,12 @@ bool fastMatchesReference() {
 // ---- Cases -------------------------------------------------------------------------------
 
 // The benchmark library calls a case once per trial iteration count. Building a 2048 lattice
-// with a deep history takes longer than timing it, so the last case's lattice is kept for its
-// next call; only one is kept, since the deep ones take over a hundred megabytes each.
+// with a deep history takes longer than timing it, so the last case's automaton is kept for
+// its next call; only one is kept, since the deep ones take over a hundred megabytes each.
 struct KeptCase {
     std::string name;
     std::shared_ptr<void> automaton;
+    std::int64_t bytes = 0;  // held by the automaton since it was built
 };
 KeptCase kept;
 
@@ -178,27 +245,39 @@ auto& keptFor(const std::string& name, Make make) {
     if (kept.name != name || !kept.automaton) {
         kept = {};
         QuietStdout quiet;
+        const std::int64_t before = liveBytes;
         std::shared_ptr<Automaton> made = make();
-        kept = {name, std::move(made)};
+        const std::int64_t bytes = liveBytes - before;
+        kept = {name, std::move(made), bytes};
     }
     return *static_cast<Automaton*>(kept.automaton.get());
 }
 
-/// Registers `name`: `step` timed on the automaton `make` builds, reporting cell updates per
-/// second and, as `active`, the share of cells excited, refractory or alive at the end, which
-/// shows the timed lattice was not a dead one.
+// Repetitions of the cases the summary holds to targets; the summary quotes the best.
+constexpr int kRepetitions = 3;
+
+/// Registers `name`: `step` timed on the automaton `make` builds, `repetitions` times,
+/// reporting cell updates per second; as `active`, the share of cells excited, refractory or
+/// alive at the end, which shows the timed lattice was not a dead one; the bytes per cell the
+/// automaton holds; and the allocations per step.
 template <class Make, class Step, class Active>
-void registerCase(const std::string& name, int side, Make make, Step step, Active active) {
+void registerCase(const std::string& name, int side, Make make, Step step, Active active,
+                  int repetitions = kRepetitions) {
     const std::int64_t cells = std::int64_t{side} * side;
     benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
         auto& automaton = keptFor(name, make);
+        const std::int64_t allocationsBefore = allocations;
         for (auto _ : state) {
             step(automaton);
             benchmark::ClobberMemory();
         }
+        const std::int64_t stepAllocations = allocations - allocationsBefore;
         state.SetItemsProcessed(state.iterations() * cells);
         state.counters["active"] = static_cast<double>(active(automaton)) / static_cast<double>(cells);
-    })->Unit(side >= 1024 ? benchmark::kMillisecond : benchmark::kMicrosecond);
+        state.counters["bytes/cell"] = static_cast<double>(kept.bytes) / static_cast<double>(cells);
+        state.counters["news/step"] =
+            static_cast<double>(stepAllocations) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    })->Unit(side >= 1024 ? benchmark::kMillisecond : benchmark::kMicrosecond)->Repetitions(repetitions);
 }
 
 std::string caseName(const std::string& automaton, const std::string& variant, int side) {
@@ -207,26 +286,40 @@ std::string caseName(const std::string& automaton, const std::string& variant, i
 
 std::string tauName(const char* prefix, int tau) { return prefix + std::to_string(tau); }
 
+std::string plainName(const Thresholds& t) { return "plain_" + t.name(); }
+std::string plainName(const Rule& r) { return "plain_" + r.name(); }
+
 void registerCases() {
     for (const int side : kSides) {
-        registerCase(caseName("Excitable", "plain", side), side,
-                     [side] { return excitable(side, side); },
-                     [](Lattice& l) { l.evolution(); },
-                     [](const Lattice& l) { return l.counterExcited() + l.counterRefractory(); });
+        for (const Thresholds& t : kThresholds)
+            registerCase(caseName("Excitable", plainName(t), side), side, [side, t] { return excitable(side, t); },
+                         [](Lattice& l) { l.evolution(); },
+                         [](const Lattice& l) { return l.counterExcited() + l.counterRefractory(); });
         registerCase(caseName("Excitable", "reference", side), side,
-                     [side] { return std::make_unique<reference::Excitable>(rowsOf(excitable(side, side)->evolutionSpace()), kTheta1, kTheta2); },
+                     [side] {
+                         return std::make_unique<reference::Excitable>(rowsOf(excitable(side)->evolutionSpace()),
+                                                                       kThresholds[0].theta1, kThresholds[0].theta2);
+                     },
                      [](reference::Excitable& r) { r.step(); },
-                     [](const reference::Excitable& r) { return r.counters[1] + r.counters[2]; });
+                     [](const reference::Excitable& r) { return r.counters[1] + r.counters[2]; }, 1);
     }
     for (const int side : kSides) {
-        registerCase(caseName("Life", "plain", side), side,
-                     [side] { return life(side, side); },
-                     [](LatticeLife& l) { l.evolution(); },
-                     [](const LatticeLife& l) { return l.counterAlive(); });
+        // The ceiling first, then the library's steps right after it.
+        registerCase(caseName("Life", "ceiling", side), side,
+                     [side] { return std::make_unique<reference::CeilingLife>(life(side)->evolutionSpace()); },
+                     [](reference::CeilingLife& c) { c.step(); },
+                     [](const reference::CeilingLife& c) { return c.alive(); });
+        for (const Rule& rule : kRules)
+            registerCase(caseName("Life", plainName(rule), side), side, [side, rule] { return life(side, rule); },
+                         [](LatticeLife& l) { l.evolution(); },
+                         [](const LatticeLife& l) { return l.counterAlive(); });
         registerCase(caseName("Life", "reference", side), side,
-                     [side] { return std::make_unique<reference::Life>(rowsOf(life(side, side)->evolutionSpace()), kBirth, kSurvival); },
+                     [side] {
+                         return std::make_unique<reference::Life>(rowsOf(life(side)->evolutionSpace()),
+                                                                  kRules[0].birth, kRules[0].survival);
+                     },
                      [](reference::Life& r) { r.step(); },
-                     [](const reference::Life& r) { return r.counters[1]; });
+                     [](const reference::Life& r) { return r.counters[1]; }, 1);
     }
     // Memory cases start past the filling steps, so every timed step is a step with memory.
     for (const int side : kSides) {
@@ -243,12 +336,14 @@ void registerCases() {
             registerCase(caseName("ExcitableMemory", tauName("reference_tau", tau), side), side,
                          [side, tau] {
                              return std::make_unique<reference::ExcitableMemory>(
-                                 rowsOf(excitable(side, side)->evolutionSpace()), kTheta1, kTheta2, tau);
+                                 rowsOf(excitable(side)->evolutionSpace()), kThresholds[0].theta1,
+                                 kThresholds[0].theta2, tau);
                          },
                          [](reference::ExcitableMemory& r) { r.step(); },
                          [](const reference::ExcitableMemory& r) {
                              return r.lattice.counters[1] + r.lattice.counters[2];
-                         });
+                         },
+                         1);
     }
     for (const int side : kSides) {
         for (const int tau : kTaus)
@@ -263,96 +358,101 @@ void registerCases() {
         for (const int tau : kTaus)
             registerCase(caseName("LifeMemory", tauName("reference_tau", tau), side), side,
                          [side, tau] {
-                             return std::make_unique<reference::LifeMemory>(
-                                 rowsOf(life(side, side)->evolutionSpace()), kBirth, kSurvival, tau);
+                             return std::make_unique<reference::LifeMemory>(rowsOf(life(side)->evolutionSpace()),
+                                                                            kRules[0].birth, kRules[0].survival, tau);
                          },
                          [](reference::LifeMemory& r) { r.step(); },
-                         [](const reference::LifeMemory& r) { return r.lattice.counters[1]; });
+                         [](const reference::LifeMemory& r) { return r.lattice.counters[1]; }, 1);
     }
 }
 
 // ---- Report and summary ------------------------------------------------------------------
 
-/// The console report, plus the cell updates per second of every case run, by registered name
-/// (without the suffixes the library adds for options such as min_time), averaged over
-/// repetitions.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
+}  // namespace
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const auto found = run.counters.find("items_per_second");
-            if (found == run.counters.end()) continue;
-            Rate& rate = rates_[run.run_name.function_name];
-            rate.sum += found->second.value;
-            ++rate.runs;
+void bench::printSummary(const bench::SummaryReporter& reporter) {
+    std::vector<std::string> lines;
+    char line[240];
+    auto add = [&lines, &line] { lines.emplace_back(line); };
+    const int side = kLargeSide;
+
+    // Plain steps: the absolute target and the share of the ceiling run in the same program.
+    const std::optional<double> ceiling = reporter.rate(caseName("Life", "ceiling", side));
+    if (ceiling) {
+        std::snprintf(line, sizeof line, "Plain step %dx%d: target >= %.1fe9 cells/s and >= %.0f%% of the ceiling "
+                      "(B3/S23 on a padded copy, run here: %.2fe9)", side, side, kPlainTarget / 1e9,
+                      kCeilingShareTarget * 100, *ceiling / 1e9);
+        add();
+    }
+    auto plainLine = [&](const std::string& automaton, const std::string& variant, const std::string& label) {
+        const std::optional<double> r = reporter.rate(caseName(automaton, variant, side));
+        if (!r) return;
+        const double share = ceiling ? *r / *ceiling : 0;
+        std::snprintf(line, sizeof line, "  %-26s %.2fe9 cells/s (%s), %3.0f%% of the ceiling (%s)", label.c_str(),
+                      *r / 1e9, bench::verdict(*r >= kPlainTarget), share * 100,
+                      ceiling ? bench::verdict(share >= kCeilingShareTarget) : "no ceiling run");
+        add();
+    };
+    for (const Thresholds& t : kThresholds)
+        plainLine("Excitable", plainName(t), "Excitable " + std::to_string(t.theta1) + ".." + std::to_string(t.theta2));
+    for (const Rule& rule : kRules) plainLine("Life", plainName(rule), "Life B" + std::string(rule.birth) + "/S" + rule.survival);
+
+    // Against the straightforward step run here and the simulator figures the issue quotes.
+    for (const char* automaton : {"Excitable", "Life"}) {
+        const bool isLife = std::string(automaton) == "Life";
+        const std::string fast = isLife ? plainName(kRules[0]) : plainName(kThresholds[0]);
+        const std::optional<double> r = reporter.rate(caseName(automaton, fast, side));
+        const std::optional<double> slow = reporter.rate(caseName(automaton, "reference", side));
+        if (r && slow) {
+            std::snprintf(line, sizeof line, "  %-26s %.1fx the straightforward modulo-indexed step (run here: %.2fe8)",
+                          automaton, *r / *slow, *slow / 1e8);
+            add();
+        }
+        if (r) {
+            const double quoted = isLife ? kQuotedSimulatorLife : kQuotedSimulatorExcitable;
+            std::snprintf(line, sizeof line, "  %-26s %.1fx the optimised Life simulator's %.0e quoted in the issue "
+                          "(not run here)", automaton, *r / quoted, quoted);
+            add();
         }
     }
 
-    std::optional<double> rate(const std::string& name) const {
-        const auto found = rates_.find(name);
-        if (found == rates_.end() || found->second.runs == 0 || found->second.sum <= 0) return std::nullopt;
-        return found->second.sum / found->second.runs;
-    }
-
-private:
-    struct Rate {
-        double sum = 0;
-        int runs = 0;
-    };
-    std::map<std::string, Rate> rates_;
-};
-
-void printSummary(const CollectingReporter& reporter) {
-    std::vector<std::string> lines;
-    char line[200];
-    // The ratio of `faster` to `slower` cell rates, when both ran.
-    auto ratio = [&reporter](const std::string& faster, const std::string& slower) -> std::optional<double> {
-        const auto a = reporter.rate(faster);
-        const auto b = reporter.rate(slower);
-        if (!a || !b) return std::nullopt;
-        return *a / *b;
-    };
-    for (const char* automaton : {"Excitable", "Life"}) {
-        for (const int side : kSides) {
-            if (const auto speedUp = ratio(caseName(automaton, "plain", side), caseName(automaton, "reference", side))) {
-                std::snprintf(line, sizeof line, "%-22s plain speed-up vs reference: %.1fx (target >= 5x, %s)",
-                              (std::string(automaton) + "/" + std::to_string(side)).c_str(), *speedUp,
-                              *speedUp >= 5.0 ? "met" : "MISSED");
-                lines.emplace_back(line);
+    // Memory steps: rate at every tau, the lattice's own bytes per cell, and the cost of depth.
+    std::snprintf(line, sizeof line, "Memory step %dx%d: target >= %.1fe9 cells/s at every tau, lattice bytes per "
+                  "cell <= tau + %.0f", side, side, kMemoryTarget / 1e9, kExtraBytesPerCell);
+    add();
+    for (const char* automaton : {"ExcitableMemory", "LifeMemory"}) {
+        for (const int tau : kTaus) {
+            const std::string name = caseName(automaton, tauName("tau", tau), side);
+            const std::optional<double> r = reporter.rate(name);
+            const std::optional<double> bytes = reporter.figure(name, "bytes/cell");
+            const std::optional<double> slow = reporter.rate(caseName(automaton, tauName("reference_tau", tau), side));
+            if (!r || !bytes) continue;
+            std::snprintf(line, sizeof line, "  %-15s tau %2d  %.2fe9 cells/s (%s), %.2f bytes per cell (%s)",
+                          automaton, tau, *r / 1e9, bench::verdict(*r >= kMemoryTarget), *bytes,
+                          bench::verdict(*bytes <= tau + kExtraBytesPerCell));
+            add();
+            if (slow) {
+                std::snprintf(line, sizeof line, "  %-15s tau %2d  %.1fx the straightforward step with memory",
+                              automaton, tau, *r / *slow);
+                add();
             }
         }
     }
     for (const char* automaton : {"ExcitableMemory", "LifeMemory"}) {
-        for (const int side : kSides) {
-            const std::string label = std::string(automaton) + "/" + std::to_string(side);
-            // Same cells per step, so the time per step goes as the inverse of the rate.
-            if (const auto timeRatio = ratio(caseName(automaton, tauName("tau", kTaus[0]), side),
-                                             caseName(automaton, tauName("tau", kTaus[1]), side))) {
-                std::snprintf(line, sizeof line, "%-22s memory step tau %d / tau %d time: %.2f (target <= 1.5, %s)",
-                              label.c_str(), kTaus[1], kTaus[0], *timeRatio, *timeRatio <= 1.5 ? "met" : "MISSED");
-                lines.emplace_back(line);
-            }
-            for (const int tau : kTaus) {
-                if (const auto speedUp = ratio(caseName(automaton, tauName("tau", tau), side),
-                                               caseName(automaton, tauName("reference_tau", tau), side))) {
-                    std::snprintf(line, sizeof line, "%-22s memory speed-up vs reference at tau %d: %.1fx",
-                                  label.c_str(), tau, *speedUp);
-                    lines.emplace_back(line);
-                }
-            }
-        }
+        // Same cells per step, so the time per step goes as the inverse of the rate.
+        const std::optional<double> shallow = reporter.rate(caseName(automaton, tauName("tau", kTaus[0]), side));
+        const std::optional<double> deep = reporter.rate(caseName(automaton, tauName("tau", kTaus[1]), side));
+        if (!shallow || !deep) continue;
+        std::snprintf(line, sizeof line, "  %-15s step time tau %d / tau %d: %.2f (target <= 1.5, %s)", automaton,
+                      kTaus[1], kTaus[0], *shallow / *deep, bench::verdict(*shallow / *deep <= 1.5));
+        add();
     }
     if (lines.empty()) return;
-    std::cout << "\nSummary (ratios of cell updates per second in this run):\n";
+    std::cout << "\nSummary (best of " << kRepetitions
+              << " repetitions where a case repeats; ratios between cases of this run):\n";
     for (const std::string& l : lines) std::cout << "  " << l << '\n';
     std::cout.flush();
 }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -360,11 +460,11 @@ int main(int argc, char** argv) {
     if (!fastMatchesReference()) return 1;
     registerCases();
 
-    CollectingReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+    bench::SummaryReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                         : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     kept = {};
-    printSummary(reporter);
+    bench::printSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }
