@@ -69,7 +69,7 @@ std::string rowsHeader(const SweepPlan& plan) {
     return out;
 }
 
-void appendRow(std::string& out, const SweepPlan& plan, const RunSpec& run, const RunResult& result) {
+void appendRow(std::string& out, const SweepPlan& plan, const RunSetup& run, const RunResult& result) {
     appendNumber(out, run.combination);
     out += ',';
     appendNumber(out, std::int64_t{run.start});
@@ -130,7 +130,7 @@ std::string historyHeader(const SweepPlan& plan) {
     return out;
 }
 
-void appendHistoryRow(std::string& out, const RunSpec& run, int step, std::span<const int> counts) {
+void appendHistoryRow(std::string& out, const RunSetup& run, int step, std::span<const int> counts) {
     appendNumber(out, run.combination);
     out += ',';
     appendNumber(out, std::int64_t{run.start});

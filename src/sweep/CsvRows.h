@@ -21,13 +21,13 @@ std::span<const std::string_view> stateNames(Simulator simulator);
 std::string rowsHeader(const SweepPlan& plan);
 
 /// Appends the line of one run; fields that do not apply to the run are left empty.
-void appendRow(std::string& out, const SweepPlan& plan, const RunSpec& run, const RunResult& result);
+void appendRow(std::string& out, const SweepPlan& plan, const RunSetup& run, const RunResult& result);
 
 /// The header line of the history CSV: combination, start, step, then one count per state.
 std::string historyHeader(const SweepPlan& plan);
 
 /// Appends one history entry of `run`: `step` 0 is the start.
-void appendHistoryRow(std::string& out, const RunSpec& run, int step, std::span<const int> counts);
+void appendHistoryRow(std::string& out, const RunSetup& run, int step, std::span<const int> counts);
 
 /// `text` in double quotes, inner quotes doubled.
 void appendQuoted(std::string& out, std::string_view text);

@@ -27,15 +27,15 @@ std::int64_t combinationCount(const SweepPlan& plan) {
 
 std::int64_t runCount(const SweepPlan& plan) { return combinationCount(plan) * plan.starts; }
 
-RunSpec runAt(const SweepPlan& plan, std::int64_t run) {
+RunSetup runAt(const SweepPlan& plan, std::int64_t run) {
     assert(run >= 0 && run < runCount(plan) && "a run of the sweep");
-    RunSpec spec;
-    spec.run = run;
-    spec.combination = run / plan.starts;
-    spec.start = static_cast<int>(run % plan.starts);
-    if (!plan.config) spec.seed = plan.seedBase + static_cast<unsigned>(spec.start);
+    RunSetup setup;
+    setup.run = run;
+    setup.combination = run / plan.starts;
+    setup.start = static_cast<int>(run % plan.starts);
+    if (!plan.config) setup.seed = plan.seedBase + static_cast<unsigned>(setup.start);
 
-    std::int64_t rest = spec.combination;
+    std::int64_t rest = setup.combination;
     const std::int64_t densityIndex = rest % axis(plan.densities.size());
     rest /= axis(plan.densities.size());
     const std::int64_t typeIndex = rest % axis(plan.functionTypes.size());
@@ -43,14 +43,14 @@ RunSpec runAt(const SweepPlan& plan, std::int64_t run) {
     const std::int64_t tauIndex = rest % axis(plan.taus.size());
     rest /= axis(plan.taus.size());
 
-    spec.densities = pick(plan.densities, densityIndex);
-    spec.functionType = pick(plan.functionTypes, typeIndex);
-    spec.tau = pick(plan.taus, tauIndex);
+    setup.densities = pick(plan.densities, densityIndex);
+    setup.functionType = pick(plan.functionTypes, typeIndex);
+    setup.tau = pick(plan.taus, tauIndex);
     if (plan.simulator == Simulator::Quendra)
-        spec.thresholds = pick(plan.thresholds, rest);
+        setup.thresholds = pick(plan.thresholds, rest);
     else
-        spec.rule = pick(plan.rules, rest);
-    return spec;
+        setup.rule = pick(plan.rules, rest);
+    return setup;
 }
 
 std::int64_t shardRunCount(const SweepPlan& plan) {

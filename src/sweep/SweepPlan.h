@@ -77,7 +77,7 @@ struct SweepPlan {
 };
 
 /// One run: a combination of parameter values and one start.
-struct RunSpec {
+struct RunSetup {
     std::int64_t run = 0;          ///< number in the whole sweep: combination * starts + start
     std::int64_t combination = 0;
     int start = 0;
@@ -97,7 +97,7 @@ std::int64_t runCount(const SweepPlan& plan);
 
 /// Run number `run` (0 .. runCount-1). Combinations are numbered with the thresholds or rule
 /// varying slowest, then tau, then the function type, then the densities fastest.
-RunSpec runAt(const SweepPlan& plan, std::int64_t run);
+RunSetup runAt(const SweepPlan& plan, std::int64_t run);
 
 /// Number of runs that `plan.shard` takes.
 std::int64_t shardRunCount(const SweepPlan& plan);

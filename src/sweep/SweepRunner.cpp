@@ -15,7 +15,7 @@ namespace {
 
 // Steps `lattice` (already started) and gathers its history entries.
 template <int States, class L>
-RunResult evolve(L& lattice, const SweepPlan& plan, const RunSpec& run, RunObserver* observer) {
+RunResult evolve(L& lattice, const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
     PopulationStats stats(States);
     std::array<int, States> counts{};
     auto record = [&](int step) {
@@ -45,7 +45,7 @@ bool matchesPlan(const L& lattice, const SweepPlan& plan) {
     return lattice.getLines() == plan.rows && lattice.getRing() == plan.columns;
 }
 
-std::optional<RunResult> runQuendra(const SweepPlan& plan, const RunSpec& run, RunObserver* observer) {
+std::optional<RunResult> runQuendra(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
     const Thresholds& t = *run.thresholds;
     if (plan.medium == Medium::Plain) {
         Lattice lattice;
@@ -78,7 +78,7 @@ std::optional<RunResult> runQuendra(const SweepPlan& plan, const RunSpec& run, R
     return evolve<3>(lattice, plan, run, observer);
 }
 
-std::optional<RunResult> runTolvika(const SweepPlan& plan, const RunSpec& run, RunObserver* observer) {
+std::optional<RunResult> runTolvika(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
     const Rule& rule = *run.rule;
     if (plan.medium == Medium::Plain) {
         LatticeLife lattice;
@@ -117,7 +117,7 @@ public:
     EntryWriter(const SweepPlan& plan, std::FILE* history, Progress* progress)
         : history_(history), progress_(progress), cells_(plan.cells()) {}
 
-    void entry(const RunSpec& run, int step, std::span<const int> counts) override {
+    void entry(const RunSetup& run, int step, std::span<const int> counts) override {
         if (history_) {
             line_.clear();
             appendHistoryRow(line_, run, step, counts);
@@ -139,7 +139,7 @@ bool writeAll(std::FILE* file, const std::string& text) {
 
 }  // namespace
 
-std::optional<RunResult> runOne(const SweepPlan& plan, const RunSpec& run, RunObserver* observer) {
+std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
     return plan.simulator == Simulator::Quendra ? runQuendra(plan, run, observer) : runTolvika(plan, run, observer);
 }
 
@@ -153,7 +153,7 @@ std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& o
     const std::int64_t runs = runCount(plan);
     std::string row;
     for (std::int64_t r = plan.shard.index; r < runs; r += plan.shard.count) {
-        const RunSpec run = runAt(plan, r);
+        const RunSetup run = runAt(plan, r);
         const std::optional<RunResult> result = runOne(plan, run, observer);
         if (!result) {
             std::string error(1, '\'');

@@ -29,13 +29,13 @@ class RunObserver {
 public:
     virtual ~RunObserver() = default;
     /// Entry `step` of `run` (0 the start, then one per step): each state's count, in state order.
-    virtual void entry(const RunSpec& run, int step, std::span<const int> counts) = 0;
+    virtual void entry(const RunSetup& run, int step, std::span<const int> counts) = 0;
 };
 
 /// Makes one run: a fresh lattice set up in the order the simulator windows use, the generator
 /// seeded just before a random start, then `plan.steps` steps. `observer` may be null. Nothing
 /// when the configuration file no longer loads as it did when the plan was checked.
-std::optional<RunResult> runOne(const SweepPlan& plan, const RunSpec& run, RunObserver* observer);
+std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer);
 
 /// Where a sweep writes: the rows CSV, and optionally the history CSV and a progress display.
 struct SweepOutputs {

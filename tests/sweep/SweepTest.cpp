@@ -165,7 +165,7 @@ TEST(SweepRuns, RunsAreNumberedAsDocumented) {
     ASSERT_EQ(sweep::runCount(plan), 48);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "run " << c.run);
-        const sweep::RunSpec run = sweep::runAt(plan, c.run);
+        const sweep::RunSetup run = sweep::runAt(plan, c.run);
         EXPECT_EQ(run.run, c.run);
         EXPECT_EQ(run.combination, c.combination);
         EXPECT_EQ(run.start, c.start);
