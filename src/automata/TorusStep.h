@@ -39,11 +39,12 @@ std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict
     std::uint8_t upper = 0;
     for (int j = 1; j < last; ++j) {
         sums[j] = static_cast<std::uint8_t>(bit(j - 1) + bit(j) + bit(j + 1));
-        if constexpr (UpperBits) upper |= static_cast<std::uint8_t>(row[j] & ~1);
+        if constexpr (UpperBits) upper |= static_cast<std::uint8_t>(row[j]);
     }
     sums[last] = static_cast<std::uint8_t>(bit(last - 1) + bit(last) + bit(0));
-    if constexpr (UpperBits) upper |= static_cast<std::uint8_t>((row[0] | row[last]) & ~1);
-    return upper;
+    if constexpr (UpperBits) upper |= static_cast<std::uint8_t>(row[0] | row[last]);
+    // The lowest bits, ORed in with the rest, are cleared once at the end.
+    return static_cast<std::uint8_t>(upper & ~1);
 }
 
 /// Space for the sums of `stepInPlace`, sized once per lattice size so that a step allocates

@@ -110,7 +110,6 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
                                                           const RuleTables& tables) {
     const __m128i born = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.born.data()));
     const __m128i flip = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.flip.data()));
-    const __m128i one = _mm_set1_epi8(1);
     const __m128i zero = _mm_setzero_si128();
     // The living count gathers in byte lanes, added up into 64-bit lanes before a byte can
     // overflow.
@@ -128,7 +127,8 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
         auto load = [j](const void* p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
         };
-        const __m128i own = _mm_and_si128(load(row), one);
+        // Every code of the row is 0 or 1, so a cell is its own bit.
+        const __m128i own = load(row);
         const __m128i count = _mm_add_epi8(_mm_add_epi8(load(up), load(mid)), load(down));
         const __m128i next =
             _mm_xor_si128(_mm_shuffle_epi8(born, count), _mm_and_si128(_mm_shuffle_epi8(flip, count), own));
