@@ -9,6 +9,7 @@ namespace support {
 
 namespace {
 std::atomic<bool> traceOn{true};
+std::atomic<bool> systemLogOn{true};
 }  // namespace
 
 void trace(const char* format, ...) {
@@ -24,6 +25,7 @@ void setTraceEnabled(bool enabled) { traceOn.store(enabled, std::memory_order_re
 bool traceEnabled() { return traceOn.load(std::memory_order_relaxed); }
 
 void systemLog(const char* format, ...) {
+    if (!systemLogOn.load(std::memory_order_relaxed)) return;
     char line[1024];
     va_list args;
     va_start(args, format);
@@ -32,5 +34,9 @@ void systemLog(const char* format, ...) {
     ::syslog(LOG_USER | LOG_NOTICE, "%s", line);
     std::fprintf(stderr, "%s\n", line);
 }
+
+void setSystemLogEnabled(bool enabled) { systemLogOn.store(enabled, std::memory_order_relaxed); }
+
+bool systemLogEnabled() { return systemLogOn.load(std::memory_order_relaxed); }
 
 }  // namespace support

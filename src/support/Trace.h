@@ -13,7 +13,12 @@ void setTraceEnabled(bool enabled);
 bool traceEnabled();
 
 /// Writes one line to the system log (syslog, user facility) and echoes it to standard error.
-/// No newline is needed in `format`.
+/// No newline is needed in `format`. Writes nothing while system-log lines are switched off.
 void systemLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Switches system-log lines on or off for the whole program; they are on at start. A program
+/// that reads files by the million (a fuzzer) switches them off so as not to flood the log.
+void setSystemLogEnabled(bool enabled);
+bool systemLogEnabled();
 
 }  // namespace support

@@ -3,6 +3,7 @@
 
 #include "Limits.h"
 #include "TestSupport.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,25 @@ TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_EQ(trace, c.trace);
     }
+}
+
+// The fuzzers switch system-log lines off; the check's verdict and its trace line stay.
+TEST(ConfigFileCheck, SystemLogSwitchSilencesOnlyTheLogLines) {
+    ScratchFolder folder;
+    const auto file = folder.write("f.txt", "Q7\n2 3\n012\n210\n");
+    const bool was = support::systemLogEnabled();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        support::setSystemLogEnabled(on);
+        FileCheck check;
+        testing::internal::CaptureStderr();
+        const std::string trace = traceOf([&] { check = checkConfigFile(file, kExcitableFormat); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  on ? "Es un Q7\nSe leeran 2 x 3 celulas\nSe acabo de leer\n" : "");
+        EXPECT_EQ(trace, "2 x 3\n");
+        EXPECT_TRUE(check.valid);
+    }
+    support::setSystemLogEnabled(was);
 }
 
 TEST(ConfigFileRead, GivesTheLayersOldestFirstAndTheGrid) {
