@@ -1,0 +1,47 @@
+// Run-length encoded pattern files (RLE), read and written as Golly and other Life programs do.
+#pragma once
+
+#include "Grid.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace patterns {
+
+/// A pattern as read: row 0 is the first (top) row written in the file.
+struct RlePattern {
+    automata::Grid cells;  ///< x columns by y rows from the header, codes 0 .. states - 1
+    std::string rule;      ///< the header's rule without any bounded-grid suffix (":T..", ":P.."), trimmed; empty when none
+};
+
+/// The answer of `readRle`: a pattern, or the reason there is none.
+struct RleRead {
+    std::optional<RlePattern> pattern;  ///< set on success
+    std::string error;                  ///< on refusal: one short sentence naming the reason, for a message box
+};
+
+/// Reads a whole RLE text. `states` is 2 (Life-like: `b`/`.` dead, `o`/`A` alive) or 3 (the
+/// excitable medium as a three-state Generations rule: `.`/`b` rest, `A`/`o` excited, `B`
+/// refractory). Comment lines (`#`) and blank lines may stand anywhere; white space and line
+/// ends in the body are ignored wherever they stand, even inside a run item that a writer split
+/// at a line end; CR LF, CR and LF line ends are all read. A text that ends without the final `!`
+/// is read as if it were there. Trailing row ends below the last row are ignored. Refuses, with
+/// the grid never allocated, a missing or malformed header, a size that is not positive or
+/// exceeds `automata::kMaxCells`, a row longer than x, cells below row y, run counts of 0 or too
+/// large for an int, a count with no tag after it, and any character that is not a cell of
+/// `states` or a tag.
+RleRead readRle(std::string_view text, int states);
+
+/// The whole grid (x = columns, y = rows; row 0 written first) with `rule` and the torus suffix:
+/// header "x = <columns>, y = <rows>, rule = <rule>:T<columns>,<rows>", body lines of at most
+/// 70 characters, ending "!" and a newline. A bounded-grid suffix already in `rule` is replaced;
+/// an empty `rule` leaves the header at "x = <columns>, y = <rows>". Cells must lie in
+/// 0 .. states - 1; 2 states are written `b`/`o`, 3 states `.`/`A`/`B`.
+std::string writeRle(const automata::Grid& grid, std::string_view rule, int states);
+
+/// Longest line `writeRle` writes, as Golly keeps them.
+inline constexpr std::size_t kRleLineLength = 70;
+
+}  // namespace patterns
