@@ -1,10 +1,17 @@
-// Entry point of the benchmarks that draw: text and painting need a GUI application, and the
-// offscreen platform serves where there is no display. Each program ends with its summary.
+// Entry point of the benchmarks that draw: text and painting need a GUI application (a widgets
+// one for the programs that open windows), and the offscreen platform serves where there is no
+// display. Each program ends with its summary.
 #include "BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 
+#ifdef VORLANE_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 #include <unistd.h>
 
@@ -12,7 +19,7 @@
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::SummaryReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular

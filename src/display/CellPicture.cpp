@@ -65,6 +65,21 @@ void paint(QImage& image, const automata::Grid& grid, int drawnColumns, int draw
 
 }  // namespace
 
+Picture PictureRecycler::take(int width, int height) {
+    Picture picture;
+    if (spare_.isSoleOwner() && spare_.width() == width && spare_.height() == height)
+        picture = std::move(spare_);
+    else
+        picture = Picture::uncleared(width, height);
+    spare_ = Picture();
+    return picture;
+}
+
+void PictureRecycler::handedOut(const Picture& picture) {
+    spare_ = std::move(shown_);
+    shown_ = picture;
+}
+
 void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
                 const Color& background, std::span<const Color> stateColors) {
     QImage& image = picture.image();

@@ -21,14 +21,31 @@ namespace display {
 void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
                 const Color& background, std::span<const Color> stateColors);
 
-/// A new picture of the whole grid of `lattice` at `cellSize` pixels per cell.
+/// Hands out the pictures of a drawer that makes a new one every step. A screen-sized picture
+/// costs more in fresh pages than in drawing, so the pixels of a picture handed out earlier are
+/// reused once nobody else holds them; a picture a caller still holds is never written again.
+class PictureRecycler {
+public:
+    /// A picture of the given size that nobody else shares, its pixels whatever they were.
+    Picture take(int width, int height);
+    /// Remembers `picture`, just handed out, for reuse once its holders let it go.
+    void handedOut(const Picture& picture);
+
+private:
+    Picture shown_;  // the last picture handed out, probably still shown
+    Picture spare_;  // the one before: free once its holder took the next
+};
+
+/// A new picture of the whole grid of `lattice` at `cellSize` pixels per cell, its pixels
+/// taken from `pictures`.
 template <class LatticeT>
 Picture latticePicture(const LatticeT& lattice, int cellSize, const Color& background,
-                       std::span<const Color> stateColors) {
+                       std::span<const Color> stateColors, PictureRecycler& pictures) {
     const int columns = lattice.getRing();
     const int rows = lattice.getLines();
-    Picture picture = Picture::uncleared(columns * cellSize, rows * cellSize);
+    Picture picture = pictures.take(columns * cellSize, rows * cellSize);
     paintCells(picture, lattice.evolutionSpace(), columns, rows, cellSize, background, stateColors);
+    pictures.handedOut(picture);
     return picture;
 }
 

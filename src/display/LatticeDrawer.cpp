@@ -12,7 +12,7 @@ void LatticeDrawer::drawInImage(display::Picture& picture, const automata::Grid&
 
 display::Picture LatticeDrawer::pictureOfActive() {
     const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
-    display::Picture picture = display::latticePicture(active(), cellSize_, colorRest_, states);
+    display::Picture picture = display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
     recordCounters();
     return picture;
 }

@@ -3,6 +3,7 @@
 
 #include "Color.h"
 #include "ExcitableLattices.h"
+#include "CellPicture.h"
 #include "Picture.h"
 
 #include "Grid.h"
@@ -46,6 +47,8 @@ public:
 
 private:
     display::Picture pictureOfActive();
+
+    display::PictureRecycler pictures_;
 
     int cellSize_ = 1;
     // Never seen in practice: the window sets every colour before a start.

@@ -72,7 +72,7 @@ void LatticeLifeDrawer::drawInImage(display::Picture& picture, const automata::G
 
 display::Picture LatticeLifeDrawer::pictureOfActive() {
     const display::Color states[] = {colorAlive_};
-    display::Picture picture = display::latticePicture(active(), cellSize_, colorDeath_, states);
+    display::Picture picture = display::latticePicture(active(), cellSize_, colorDeath_, states, pictures_);
     recordCounters();
     return picture;
 }

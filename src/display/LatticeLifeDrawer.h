@@ -6,6 +6,7 @@
 #include "DrawerLattices.h"
 #include "LatticeLife.h"
 #include "LatticeLifeWMemory.h"
+#include "CellPicture.h"
 #include "Picture.h"
 
 #include "Grid.h"
@@ -72,6 +73,8 @@ protected:
 
 private:
     display::Picture pictureOfActive();
+
+    display::PictureRecycler pictures_;
 
     int cellSize_ = 1;
     // Never seen in practice: the window sets every colour before a start.

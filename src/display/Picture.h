@@ -24,6 +24,8 @@ public:
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     bool isEmpty() const { return image_.isNull(); }
+    /// Whether no other picture or image shares these pixels, so writing them changes no one else's.
+    bool isSoleOwner() const { return !image_.isNull() && image_.isDetached(); }
 
     /// The pixel at (x, y) counted from the bottom-left corner, not premultiplied.
     QColor pixel(int x, int y) const;

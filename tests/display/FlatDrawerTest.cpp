@@ -133,6 +133,31 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
     }
 }
 
+TEST(FlatPicture, APictureStillHeldIsNeverDrawnOver) {
+    // Drawers reuse the pixels of pictures nobody holds any more; one a caller keeps must
+    // stay as it was handed out, however many steps follow.
+    LatticeLifeDrawer drawer;
+    drawer.setCellSize(2);
+    std::srand(5);
+    traceOf([&] { drawer.setupLattice(40, 30, 0.5, 0.5, "3", "23"); });
+    const QImage first = drawer.getInitialImage().image();
+    const QImage kept = first.copy();
+    QImage previous;
+    for (int step = 0; step < 6; ++step) {
+        const QImage next = drawer.getEvolutionImage().image();
+        EXPECT_NE(next.constBits(), first.constBits());
+        EXPECT_NE(next.constBits(), previous.constBits());
+        previous = next;
+    }
+    EXPECT_EQ(first, kept);
+    // The pictures handed out still show the lattice as it is now.
+    LatticeLifeDrawer reference;
+    reference.setCellSize(2);
+    traceOf([&] { reference.setupLattice(40, 30, 1.0, 0.0, "3", "23"); });
+    reference.active().changeSpace(drawer.active().evolutionSpace());
+    EXPECT_EQ(previous, reference.getInitialImage().image());
+}
+
 TEST(FlatPicture, ShuffledAndPortableColoursAgree) {
     if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
     std::srand(23);
