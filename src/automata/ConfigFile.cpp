@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,18 +37,30 @@ public:
         return static_cast<unsigned char>(buffer_[next_]);
     }
 
+    /// False when the file is a regular one that holds fewer than `bytes` bytes past those
+    /// handed out; true when it holds them or its size cannot be known (a pipe).
+    bool mayHold(std::int64_t bytes) const {
+        struct stat info {};
+        if (::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+        const std::int64_t handedOut = read_ - static_cast<std::int64_t>(end_ - next_);
+        return static_cast<std::int64_t>(info.st_size) - handedOut >= bytes;
+    }
+
 private:
     bool refill() {
         end_ = std::fread(buffer_.get(), 1, kSize, file_);
         next_ = 0;
+        read_ += static_cast<std::int64_t>(end_);
         return end_ > 0;
     }
 
     static constexpr std::size_t kSize = 1 << 16;
     std::FILE* file_;
-    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kSize);
+    // Left unfilled: fread writes every byte before it is handed out.
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kSize);
     std::size_t next_ = 0;
     std::size_t end_ = 0;
+    std::int64_t read_ = 0;  // bytes taken from the file so far
 };
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -139,15 +152,23 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     }
     in.get();  // the end of the header line, whatever it is
 
-    // Each grid is allocated only when its cells are reached, so a file cut short costs no more
-    // memory than what it holds.
+    // Each grid is allocated only when its cells are reached and the file still holds a byte for
+    // each of them, so a file cut short costs no more memory than what it holds, whatever sizes
+    // its header promises.
+    const std::int64_t cells = static_cast<std::int64_t>(check.rows) * check.columns;
     for (int k = 0; k < tau; ++k) {
         Grid* layer = nullptr;
-        if (content) layer = &content->layers.emplace_back(check.columns, check.rows);
+        if (content) {
+            if (!in.mayHold(cells)) return check;
+            layer = &content->layers.emplace_back(check.columns, check.rows);
+        }
         if (!readCells(in, check.rows, check.columns, format.states, layer)) return check;
         in.get();  // the empty line after a layer
     }
-    if (content) content->grid.resize(check.columns, check.rows);
+    if (content) {
+        if (!in.mayHold(cells)) return check;
+        content->grid.resize(check.columns, check.rows);
+    }
     if (!readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr)) return check;
     if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
 

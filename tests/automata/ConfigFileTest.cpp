@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 using automata::checkConfigFile;
 using automata::FileCheck;
@@ -173,6 +176,43 @@ TEST(ConfigFileRead, GivesTheLayersOldestFirstAndTheGrid) {
     EXPECT_EQ(content->grid, gridOf({"210", "102"}));
     EXPECT_FALSE(automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile));
     EXPECT_FALSE(automata::readConfigFile(file, kLifeFormat, automata::kMemoryFile));
+}
+
+// Lets this process's data segment grow by at most `bytes` more; false when that cannot be set.
+bool limitDataGrowth(rlim_t bytes) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmData:", 0) != 0) continue;
+        const rlim_t used = std::stoull(line.substr(7)) * 1024;
+        const rlimit limit{used + bytes, used + bytes};
+        return ::setrlimit(RLIMIT_DATA, &limit) == 0;
+    }
+    return false;
+}
+
+// A header may promise up to kMaxCells cells, a 64 MiB grid. A file that then stops short must be
+// refused before that grid is allocated, or a few bytes from anyone would cost that much memory.
+// Each read runs in a child whose memory may grow by a quarter of such a grid; files that hold
+// just their cells, the last separator missing, still read.
+TEST(ConfigFileRead, AFileCutShortIsRefusedWithoutAllocatingItsGrid) {
+    ScratchFolder folder;
+    const struct { const char* what; const FileFormat* format; int fileType; const char* content; bool reads; } cases[] = {
+        {"plain grid", &kExcitableFormat, automata::kPlainFile, "Q7\n8192 8192\n0120\n", false},
+        {"first layer", &kExcitableFormat, automata::kMemoryFile, "Q7WM\n8192 8192\n32\n0120\n", false},
+        {"life grid", &kLifeFormat, automata::kPlainFile, "LIFELIKE\n4096 16384\n", false},
+        {"every byte needed", &kExcitableFormat, automata::kPlainFile, "Q7\n2 3\n012\n210", true},
+        {"every byte needed after a layer", &kLifeFormat, automata::kMemoryFile, "LIFELIKEWM\n2 2\n1\n01\n10\n\n01\n11", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder.write("short.txt", c.content);
+        EXPECT_EXIT(
+            {
+                if (!limitDataGrowth(16 << 20)) std::_Exit(2);
+                std::_Exit(automata::readConfigFile(file, *c.format, c.fileType) ? 1 : 0);
+            },
+            testing::ExitedWithCode(c.reads ? 1 : 0), "");
+    }
 }
 
 TEST(ConfigFileWrite, WritesTheExactText) {
