@@ -1,0 +1,183 @@
+// What the fuzz targets share: the input handed over as a file, a scratch folder for saves, and
+// the checks that stop a run so that libFuzzer reports the input.
+#pragma once
+
+#include "ConfigFile.h"
+#include "Grid.h"
+#include "Trace.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fuzz {
+
+/// Stops the run with a message; libFuzzer reports the abort with the input that caused it.
+[[noreturn]] inline void fail(const char* why) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", why);
+    std::abort();
+}
+
+inline void require(bool ok, const char* why) {
+    if (!ok) fail(why);
+}
+
+/// Silences the diagnostic lines the readers write for every file: at millions of inputs they
+/// would bury libFuzzer's own report.
+inline void quietDiagnostics() {
+    support::setTraceEnabled(false);
+    support::setSystemLogEnabled(false);
+}
+
+/// The files of one fuzzing process. The input lives in a memory file reached through
+/// /proc/self/fd, so that handing it over costs no disk write; saves go to a folder of this
+/// process (under TMPDIR, else /dev/shm, else the system's temporary folder), removed at exit.
+class Scratch {
+public:
+    static Scratch& instance() {
+        static Scratch scratch;
+        return scratch;
+    }
+
+    /// Replaces the input file's contents by `data` and returns its path.
+    const std::filesystem::path& input(const std::uint8_t* data, std::size_t size) {
+        require(::ftruncate(inputFd_, 0) == 0, "cannot empty the input file");
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(inputFd_, data + done, size - done, static_cast<off_t>(done));
+            require(n > 0, "cannot write the input file");
+            done += static_cast<std::size_t>(n);
+        }
+        return inputPath_;
+    }
+
+    /// A path in the scratch folder for the given name.
+    std::filesystem::path file(const char* name) const { return folder_ / name; }
+
+private:
+    Scratch() {
+        inputFd_ = ::memfd_create("fuzz-input", 0);
+        require(inputFd_ >= 0, "memfd_create failed");
+        inputPath_ = "/proc/self/fd/" + std::to_string(inputFd_);
+
+        std::string pattern = (root() / ("vorlane-fuzz-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+        require(::mkdtemp(pattern.data()) != nullptr, "cannot make the scratch folder");
+        folder_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        ::close(inputFd_);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    static std::filesystem::path root() {
+        if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) return tmp;
+        // Saves are synced to disk; on a memory file system that costs nothing.
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
+    int inputFd_ = -1;
+    std::filesystem::path inputPath_;
+    std::filesystem::path folder_;
+};
+
+/// Cells of each state in `grid` (whose cells must lie in 0 .. states - 1), state 0 first.
+inline std::vector<int> countCells(const automata::Grid& grid, int states) {
+    std::vector<int> counts(static_cast<std::size_t>(states), 0);
+    for (const automata::Cell cell : grid.cells()) {
+        require(cell >= 0 && cell < states, "a cell outside the automaton's states");
+        ++counts[static_cast<std::size_t>(cell)];
+    }
+    return counts;
+}
+
+/// Checks a lattice that has just loaded the file whose content is `read` (as readConfigFile gave
+/// it): same grid, depth, step count and counters; then that its save reads back as exactly the
+/// same cells, every history layer included.
+template <int States, class LatticeT>
+void checkLoadedAndSaved(const LatticeT& lattice, const automata::ConfigContent& read, const automata::FileFormat& format,
+                         int fileType) {
+    require(lattice.evolutionSpace() == read.grid, "the loaded grid differs from the file's");
+    require(lattice.getLines() == read.grid.rows() && lattice.getRing() == read.grid.columns(),
+            "the lattice's sizes differ from the file's");
+    const std::vector<int> counts = countCells(read.grid, States);
+    for (int s = 0; s < States; ++s)
+        require(lattice.counter(s) == counts[static_cast<std::size_t>(s)], "a counter differs from the loaded cells");
+    if constexpr (requires { lattice.getTau(); }) {
+        require(lattice.getTau() == static_cast<int>(read.layers.size()), "the loaded depth differs from the file's");
+        require(lattice.times() == lattice.getTau(), "the step count after a memory load is not tau");
+    } else {
+        require(read.layers.empty(), "a plain file came with history layers");
+        require(lattice.times() == 0, "the step count after a plain load is not 0");
+    }
+
+    const std::filesystem::path saved = Scratch::instance().file("saved.txt");
+    require(lattice.save(saved), "saving a loaded lattice failed");
+    const std::optional<automata::ConfigContent> back = automata::readConfigFile(saved, format, fileType);
+    require(back.has_value(), "a saved lattice does not read back");
+    require(back->grid == read.grid, "the saved grid reads back differently");
+    require(back->layers == read.layers, "the saved history reads back differently");
+}
+
+/// What a refused load must leave as it was: the grid, step count, counters and depth (-1 for a
+/// lattice without memory). The history itself is replaced only after a whole file has been
+/// read, so the depth stands in for it.
+struct Snapshot {
+    automata::Grid grid;
+    int times = 0;
+    std::vector<int> counters;
+    int tau = -1;
+
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+template <int States, class LatticeT>
+Snapshot snapshotOf(const LatticeT& lattice) {
+    Snapshot shot{lattice.evolutionSpace(), lattice.times(), {}, -1};
+    for (int s = 0; s < States; ++s) shot.counters.push_back(lattice.counter(s));
+    if constexpr (requires { lattice.getTau(); }) shot.tau = lattice.getTau();
+    return shot;
+}
+
+/// Loads `input` into a copy of `start` (a lattice that already holds a state, whose snapshot is
+/// `before`). The load must succeed exactly when the check accepts the file as `fileType`; a
+/// loaded lattice must hold the file's cells and save them back unchanged, and then step;
+/// a refused file must leave the lattice as it was.
+template <int States, class LatticeT>
+void loadOrKeep(const LatticeT& start, const Snapshot& before, const std::filesystem::path& input,
+                const automata::FileFormat& format, int fileType) {
+    LatticeT lattice = start;
+    const automata::FileCheck check = automata::checkConfigFile(input, format);
+    const bool loaded = lattice.loadSpaceFromFile(input);
+    require(loaded == (check.valid && check.fileType == fileType), "the load disagrees with the check");
+    if (!loaded) {
+        require(snapshotOf<States>(lattice) == before, "a refused file changed the lattice");
+        return;
+    }
+    const std::optional<automata::ConfigContent> read = automata::readConfigFile(input, format, fileType);
+    require(read.has_value(), "a file a lattice loaded does not read");
+    checkLoadedAndSaved<States>(lattice, *read, format, fileType);
+
+    // Loaded sizes reach the row steps and, for memory files, the loaded history too.
+    for (int k = 0; k < 2; ++k) {
+        lattice.evolution();
+        long long total = 0;
+        for (int s = 0; s < States; ++s) total += lattice.counter(s);
+        require(total == static_cast<long long>(read->grid.size()), "the counters after a step miss cells");
+    }
+}
+
+}  // namespace fuzz
