@@ -4,6 +4,7 @@
 #include "Grid.h"
 #include "Limits.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -59,6 +60,20 @@ public:
             }
         }
     }
+
+    /// Sets entry `entry` of the cell at `column`, `row` to `state` (0..States-1), keeping the
+    /// counts.
+    void setEntry(int entry, int column, int row, Cell state) {
+        assert(entry >= 0 && entry < tau() && "an entry of the history");
+        Grid& plane = planes_[slot(entry)];
+        const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(plane.columns()) +
+                                  static_cast<std::size_t>(column);
+        overwrite(plane.cells().data() + index, &state, index, 1);
+    }
+
+    /// The entry that holds the current grid after `times` steps: the steps of the filling
+    /// phase are recorded one entry each, later ones pushed in as the newest.
+    int entryOfStep(int times) const { return std::clamp(times, 0, tau() - 1); }
 
     /// Every entry of every cell 0.
     void clear() {

@@ -47,6 +47,11 @@ public:
         std::copy(grid.cells().begin(), grid.cells().end(), evolutionSpace_.cells().begin());
     }
 
+    /// Whether (`column`, `row`) names a cell of the lattice.
+    bool contains(int column, int row) const {
+        return column >= 0 && row >= 0 && column < getRing() && row < getLines();
+    }
+
 protected:
     TorusLattice() = default;
     ~TorusLattice() = default;
@@ -80,6 +85,18 @@ protected:
             ++counters_[static_cast<std::size_t>(state)];
         }
         times_ = 0;
+    }
+
+    /// Sets one cell, outside any step, keeping the counters; the step count is unchanged.
+    /// False, and nothing changes, for a cell outside the lattice or a code outside 0..States-1.
+    bool setGridCell(int column, int row, int state) {
+        if (!contains(column, row) || state < 0 || state >= States) return false;
+        Cell& cell = evolutionSpace_[row][column];
+        const int old = cell;
+        if (old >= 0 && old < States) --counters_[static_cast<std::size_t>(old)];
+        ++counters_[static_cast<std::size_t>(state)];
+        cell = static_cast<Cell>(state);
+        return true;
     }
 
     void recount() {

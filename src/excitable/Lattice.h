@@ -28,6 +28,11 @@ public:
     /// One synchronous step; recounts and adds 1 to the step count.
     virtual void evolution();
 
+    /// Sets the cell at `column`, `row` (row 0 the grid's first row) to `state`, as a user's
+    /// edit between steps: the counters follow, the step count does not. False, changing
+    /// nothing, outside the lattice or for a code the automaton does not have.
+    virtual bool setCell(int column, int row, int state) { return setGridCell(column, row, state); }
+
     int counterRest() const { return counter(0); }
     int counterExcited() const { return counter(1); }
     int counterRefractory() const { return counter(2); }

@@ -28,6 +28,10 @@ public:
     /// The random start of `Lattice`, then a history holding only the new grid as entry 0.
     void setRandomCondition(double rest, double excited, double refractory) override;
 
+    /// The edit of `Lattice::setCell`, also written into the cell's newest history entry, so
+    /// that what the memory holds for the cell is the edit too.
+    bool setCell(int column, int row, int state) override;
+
     /// Rebuilds the table for the current depth and function type, writing one trace line
     /// per entry.
     void computeMemoryFunction();

@@ -37,6 +37,11 @@ public:
     /// Copies `grid` (the lattice's shape) into the lattice and restarts the step count.
     void changeSpace(const automata::Grid& grid);
 
+    /// Sets the cell at `column`, `row` (row 0 the grid's first row) to `state`, as a user's
+    /// edit between steps: the counters follow, the step count does not. False, changing
+    /// nothing, outside the lattice or for a code the automaton does not have.
+    virtual bool setCell(int column, int row, int state) { return setGridCell(column, row, state); }
+
     int counterDeath() const { return counter(0); }
     int counterAlive() const { return counter(1); }
 

@@ -92,3 +92,10 @@ bool LatticeLifeWMemory::loadSpaceFromFile(const std::filesystem::path& path) {
     if (loaded) computeMemoryFunction();
     return loaded;
 }
+
+bool LatticeLifeWMemory::setCell(int column, int row, int state) {
+    if (!LatticeLife::setCell(column, row, state)) return false;
+    if (history_.tau() > 0 && history_.layer(0).sameShape(evolutionSpace_))
+        history_.setEntry(history_.entryOfStep(times_), column, row, static_cast<automata::Cell>(state));
+    return true;
+}

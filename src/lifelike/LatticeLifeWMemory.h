@@ -29,6 +29,10 @@ public:
     /// a rebuilt table.
     void setRandomCondition(double death, double alive) override;
 
+    /// The edit of `LatticeLife::setCell`, also written into the cell's newest history entry, so
+    /// that what the memory holds for the cell is the edit too.
+    bool setCell(int column, int row, int state) override;
+
     /// Rebuilds the table for the current depth and function type, writing one trace line
     /// per entry.
     void computeMemoryFunction();

@@ -288,3 +288,37 @@ TEST(LatticeWMemoryDeathTest, DepthBelowOneIsRefused) {
 }
 
 }  // namespace
+
+TEST(LatticeEdits, CountersFollowEveryStateAndTheMemoryHoldsTheEdit) {
+    Lattice plain;
+    traceOf([&] {
+        plain.setDimensions(4, 3);
+        plain.clear();
+    });
+    EXPECT_TRUE(plain.setCell(1, 2, 1));
+    EXPECT_TRUE(plain.setCell(3, 0, 2));
+    EXPECT_TRUE(plain.setCell(3, 0, 1));
+    EXPECT_FALSE(plain.setCell(0, 0, 3));
+    EXPECT_FALSE(plain.setCell(4, 0, 1));
+    EXPECT_EQ(rowsOf(plain.evolutionSpace()), (Rows{"0001", "0000", "0100"}));
+    EXPECT_EQ(plain.counterRest(), 10);
+    EXPECT_EQ(plain.counterExcited(), 2);
+    EXPECT_EQ(plain.counterRefractory(), 0);
+
+    // With a depth of one the chosen state is the newest entry: the step after an edit is
+    // the plain step of the edited grid only if the memory took the edit.
+    std::srand(71);
+    LatticeWMemory memory;
+    memory.setTheta1(1);
+    memory.setTheta2(8);
+    traceOf([&] {
+        memory.setDimensions(9, 7, 1);
+        memory.setRandomCondition(0.5, 0.3, 0.2);
+    });
+    for (int step = 0; step < 4; ++step) {
+        for (int k = 0; k < 5; ++k) ASSERT_TRUE(memory.setCell((step + 2 * k) % 9, (3 * k) % 7, (step + k) % 3));
+        const Grid edited = memory.evolutionSpace();
+        memory.evolution();
+        ASSERT_EQ(rowsOf(memory.evolutionSpace()), rowsOf(plainStep(edited, 1, 8))) << "step " << step;
+    }
+}

@@ -265,3 +265,59 @@ TEST(LatticeLifeWMemoryDeathTest, SizeAndDepthPreconditions) {
 }
 
 }  // namespace
+
+TEST(LatticeLifeEdits, ACellSetBetweenStepsKeepsTheCountersAndTheStepCount) {
+    LatticeLife lattice;
+    traceOf([&] {
+        lattice.setDimensions(5, 4);
+        lattice.clear();
+    });
+    lattice.setTimes(7);
+    struct Case { int column, row, state; bool accepted; int alive; };
+    const Case cases[] = {
+        {0, 0, 1, true, 1}, {4, 3, 1, true, 2}, {4, 3, 1, true, 2}, {0, 0, 0, true, 1},
+        {-1, 0, 1, false, 1}, {5, 0, 1, false, 1}, {0, 4, 1, false, 1}, {2, 2, 2, false, 1}, {2, 2, -1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " to " << c.state);
+        EXPECT_EQ(lattice.setCell(c.column, c.row, c.state), c.accepted);
+        EXPECT_EQ(lattice.counterAlive(), c.alive);
+        EXPECT_EQ(lattice.counterDeath(), 20 - c.alive);
+    }
+    EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (Rows{"00000", "00000", "00000", "00001"}));
+    EXPECT_EQ(lattice.times(), 7);
+}
+
+TEST(LatticeLifeEdits, TheMemoryHoldsAnEditAsTheCellsNewestState) {
+    // The history is followed by hand; an edit changes the newest entry of its cell, in the
+    // filling phase and in the memory phase alike, so the next choice sees it.
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        const int tau = 3;
+        LatticeLifeWMemory memory = randomMemoryLattice(tau, type, 61 + static_cast<unsigned>(type));
+        std::vector<Grid> history{memory.evolutionSpace()};
+        for (int step = 1; step <= 6; ++step) {
+            const int column = (step * 5) % 12;
+            const int row = (step * 7) % 9;
+            const int state = 1 - history.back()[row][column];
+            ASSERT_TRUE(memory.setCell(column, row, state));
+            history.back()[row][column] = static_cast<automata::Cell>(state);
+            ASSERT_EQ(memory.evolutionSpace(), history.back());
+            Grid chosen = history.back();
+            if (static_cast<int>(history.size()) == tau) {
+                for (int r = 0; r < 9; ++r) {
+                    for (int c = 0; c < 12; ++c) {
+                        int alive = 0;
+                        for (const Grid& past : history) alive += past[r][c];
+                        const int entry = memory.memoryFunction(tau - alive, alive);
+                        if (entry >= 0) chosen[r][c] = static_cast<automata::Cell>(entry);
+                    }
+                }
+                history.erase(history.begin());
+            }
+            memory.evolution();
+            ASSERT_EQ(rowsOf(memory.evolutionSpace()), rowsOf(plainStep(chosen, "3", "23"))) << "step " << step;
+            history.push_back(memory.evolutionSpace());
+        }
+    }
+}
