@@ -152,15 +152,14 @@ Snapshot snapshotOf(const LatticeT& lattice) {
     return shot;
 }
 
-/// Loads `input` into a copy of `start` (a lattice that already holds a state, whose snapshot is
-/// `before`). The load must succeed exactly when the check accepts the file as `fileType`; a
-/// loaded lattice must hold the file's cells and save them back unchanged, and then step;
-/// a refused file must leave the lattice as it was.
+/// Loads `input`, whose check for `format` is `check`, into a copy of `start` (a lattice that
+/// already holds a state, whose snapshot is `before`). The load must succeed exactly when the
+/// check accepts the file as `fileType`; a loaded lattice must hold the file's cells and save
+/// them back unchanged, and then step; a refused file must leave the lattice as it was.
 template <int States, class LatticeT>
 void loadOrKeep(const LatticeT& start, const Snapshot& before, const std::filesystem::path& input,
-                const automata::FileFormat& format, int fileType) {
+                const automata::FileFormat& format, const automata::FileCheck& check, int fileType) {
     LatticeT lattice = start;
-    const automata::FileCheck check = automata::checkConfigFile(input, format);
     const bool loaded = lattice.loadSpaceFromFile(input);
     require(loaded == (check.valid && check.fileType == fileType), "the load disagrees with the check");
     if (!loaded) {

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& input = fuzz::Scratch::instance().input(data, size);
-    fuzz::loadOrKeep<3>(starts->plain, starts->plainBefore, input, automata::kExcitableFormat, automata::kPlainFile);
-    fuzz::loadOrKeep<3>(starts->memory, starts->memoryBefore, input, automata::kExcitableFormat, automata::kMemoryFile);
+    const automata::FileCheck check = automata::checkConfigFile(input, automata::kExcitableFormat);
+    fuzz::loadOrKeep<3>(starts->plain, starts->plainBefore, input, automata::kExcitableFormat, check, automata::kPlainFile);
+    fuzz::loadOrKeep<3>(starts->memory, starts->memoryBefore, input, automata::kExcitableFormat, check, automata::kMemoryFile);
     return 0;
 }

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& input = fuzz::Scratch::instance().input(data, size);
-    fuzz::loadOrKeep<2>(starts->plain, starts->plainBefore, input, automata::kLifeFormat, automata::kPlainFile);
-    fuzz::loadOrKeep<2>(starts->memory, starts->memoryBefore, input, automata::kLifeFormat, automata::kMemoryFile);
+    const automata::FileCheck check = automata::checkConfigFile(input, automata::kLifeFormat);
+    fuzz::loadOrKeep<2>(starts->plain, starts->plainBefore, input, automata::kLifeFormat, check, automata::kPlainFile);
+    fuzz::loadOrKeep<2>(starts->memory, starts->memoryBefore, input, automata::kLifeFormat, check, automata::kMemoryFile);
     return 0;
 }
