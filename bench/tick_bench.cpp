@@ -34,6 +34,8 @@ class SilentDialogs : public desktop::UserDialogs {
 public:
     std::optional<QString> askSavePath(QWidget*) override { return std::nullopt; }
     std::optional<QString> askOpenPath(QWidget*) override { return std::nullopt; }
+    std::optional<QString> askExportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
+    std::optional<QString> askImportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
     void showError(QWidget*, const QString& message) override {
         std::cerr << "unexpected error: " << message.toStdString() << '\n';
     }

@@ -12,27 +12,49 @@
 
 namespace desktop {
 
-std::optional<QString> QtUserDialogs::askSavePath(QWidget* parent) {
-    QFileDialog dialog(parent, QObject::tr("Save configuration"));
+namespace {
+
+const FileKind kConfiguration{QString(), QObject::tr("Configuration files (*.txt)"), QStringLiteral("txt")};
+
+std::optional<QString> askWritePath(QWidget* parent, const QString& title, const FileKind& kind) {
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Name: "));
-    dialog.setNameFilter(QObject::tr("Configuration files (*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(QStringLiteral("untitled.txt"));
+    dialog.setNameFilter(kind.nameFilter);
+    dialog.setDefaultSuffix(kind.suffix);
+    dialog.selectFile(QStringLiteral("untitled.") + kind.suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
 }
 
-std::optional<QString> QtUserDialogs::askOpenPath(QWidget* parent) {
-    QFileDialog dialog(parent, QObject::tr("Load configuration"));
+std::optional<QString> askReadPath(QWidget* parent, const QString& title, const FileKind& kind) {
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QObject::tr("Configuration files (*.txt)"));
+    dialog.setNameFilter(kind.nameFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString chosen = dialog.selectedFiles().front();
     const QString resolved = QFileInfo(chosen).canonicalFilePath();
     return resolved.isEmpty() ? chosen : resolved;
+}
+
+}  // namespace
+
+std::optional<QString> QtUserDialogs::askSavePath(QWidget* parent) {
+    return askWritePath(parent, QObject::tr("Save configuration"), kConfiguration);
+}
+
+std::optional<QString> QtUserDialogs::askOpenPath(QWidget* parent) {
+    return askReadPath(parent, QObject::tr("Load configuration"), kConfiguration);
+}
+
+std::optional<QString> QtUserDialogs::askExportPath(QWidget* parent, const FileKind& kind) {
+    return askWritePath(parent, kind.title, kind);
+}
+
+std::optional<QString> QtUserDialogs::askImportPath(QWidget* parent, const FileKind& kind) {
+    return askReadPath(parent, kind.title, kind);
 }
 
 void QtUserDialogs::showError(QWidget* parent, const QString& message) {

@@ -10,6 +10,13 @@ class QWidget;
 
 namespace desktop {
 
+/// A kind of file the windows read or write beside their configuration files.
+struct FileKind {
+    QString title;       ///< the dialog's title, "Export picture"
+    QString nameFilter;  ///< "PNG pictures (*.png)"
+    QString suffix;      ///< added to a name typed without one, "png"
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -19,6 +26,10 @@ public:
     virtual std::optional<QString> askSavePath(QWidget* parent) = 0;
     /// One existing "txt" file to load, its symbolic links resolved; nothing when cancelled.
     virtual std::optional<QString> askOpenPath(QWidget* parent) = 0;
+    /// Where to write a file of `kind`, proposing "untitled.<suffix>"; nothing when cancelled.
+    virtual std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) = 0;
+    /// One existing file of `kind` to read, its symbolic links resolved; nothing when cancelled.
+    virtual std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) = 0;
     /// A modal alert titled "Error" with `message` and one "OK" button.
     virtual void showError(QWidget* parent, const QString& message) = 0;
     /// Opens `path` with the desktop's default application; true only when the file exists
@@ -31,6 +42,8 @@ class QtUserDialogs : public UserDialogs {
 public:
     std::optional<QString> askSavePath(QWidget* parent) override;
     std::optional<QString> askOpenPath(QWidget* parent) override;
+    std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) override;
+    std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) override;
     void showError(QWidget* parent, const QString& message) override;
     bool openWithDesktop(const QString& path) override;
 };

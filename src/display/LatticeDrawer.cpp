@@ -43,3 +43,8 @@ bool LatticeDrawer::setupLatticeWMFromFile(int functionType, int theta1, int the
     support::trace("Configuro lattWM\n");
     return loaded;
 }
+
+display::Picture LatticeDrawer::getCurrentImage() {
+    const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
+    return display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
+}

@@ -24,6 +24,9 @@ public:
     display::Picture getInitialImage();
     /// Steps the active lattice once (unless it has no cells yet) and returns its picture.
     display::Picture getEvolutionImage();
+    /// The picture of the active lattice as it is now, recording nothing: for cells set by
+    /// hand between steps, which the next step's counts take in.
+    display::Picture getCurrentImage();
 
     /// Makes the memory lattice active, carrying the cells over from the plain one when that
     /// was active; the memory then starts from those cells.

@@ -86,3 +86,8 @@ display::Picture LatticeLifeDrawer::getEvolutionImage() {
     stepActive();
     return pictureOfActive();
 }
+
+display::Picture LatticeLifeDrawer::getCurrentImage() {
+    const display::Color states[] = {colorAlive_};
+    return display::latticePicture(active(), cellSize_, colorDeath_, states, pictures_);
+}

@@ -54,6 +54,9 @@ public:
     display::Picture getInitialImage();
     /// Steps the active lattice once (unless it has no cells yet) and returns its picture.
     virtual display::Picture getEvolutionImage();
+    /// The picture of the active lattice as it is now, recording nothing: for cells set by
+    /// hand between steps, which the next step's counts take in.
+    display::Picture getCurrentImage();
 
     const display::Color& colorDeath() const { return colorDeath_; }
     void setColorDeath(const display::Color& color) { colorDeath_ = color; }

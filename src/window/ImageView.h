@@ -18,11 +18,20 @@ public:
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }
 
+signals:
+    /// A mouse button went down at `position` (top-left origin, the picture's pixels).
+    void pointerPressed(QPoint position, Qt::MouseButton button);
+    /// The pointer moved to `position` with `button` held since it went down.
+    void pointerDragged(QPoint position, Qt::MouseButton button);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;
+    Qt::MouseButton held_ = Qt::NoButton;
 };
 
 }  // namespace window

@@ -1,25 +1,36 @@
 #include "SimulatorController.h"
 
 #include "Limits.h"
+#include "Rle.h"
 #include "Trace.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace window {
 namespace {
@@ -29,6 +40,32 @@ const QString kInvalidFile = QStringLiteral("Invalid configuration file.");
 int tagOf(const QObject* control) { return control->property("tag").toInt(); }
 
 int intValue(const QLineEdit* field) { return field->text().trimmed().toInt(); }
+
+const desktop::FileKind kPictureKind{QStringLiteral("Export picture"), QStringLiteral("PNG pictures (*.png)"),
+                                     QStringLiteral("png")};
+const desktop::FileKind kPlotKind{QStringLiteral("Export plot"), QStringLiteral("PNG pictures (*.png)"),
+                                  QStringLiteral("png")};
+const desktop::FileKind kHistoryKind{QStringLiteral("Export population history"),
+                                     QStringLiteral("CSV tables (*.csv)"), QStringLiteral("csv")};
+const desktop::FileKind kRleKind{QStringLiteral("RLE pattern"), QStringLiteral("RLE patterns (*.rle)"),
+                                 QStringLiteral("rle")};
+
+// RLE files are small text files; one beyond this could not describe a lattice the suite holds.
+constexpr qint64 kLargestPatternFile = qint64{64} << 20;
+
+// The one local file a drag carries, when it is a configuration file or an RLE pattern.
+std::optional<QString> droppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return std::nullopt;
+    const QUrl url = mime->urls().front();
+    if (!url.isLocalFile()) return std::nullopt;
+    const QString path = url.toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("txt") && suffix != QLatin1String("rle")) return std::nullopt;
+    return path;
+}
+
+// Floor division, so that pixels left of or above the view give cells outside it.
+int cellOf(int pixel, int cellSize) { return static_cast<int>(std::floor(static_cast<double>(pixel) / cellSize)); }
 
 }  // namespace
 
@@ -51,6 +88,14 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
     latticeView_ = new ImageView(latticeWindow_.get());
     layout->addWidget(latticeView_);
     latticeWindow_->resize(480, 360);
+
+    connect(latticeView_, &ImageView::pointerPressed, this,
+            [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, false); });
+    connect(latticeView_, &ImageView::pointerDragged, this,
+            [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, true); });
+    setAcceptDrops(true);
+    latticeWindow_->setAcceptDrops(true);
+    latticeWindow_->installEventFilter(this);
 }
 
 SimulatorController::~SimulatorController() = default;
@@ -82,6 +127,31 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnSave, &QPushButton::clicked, this, &SimulatorController::clickSaveAs);
     connect(c.btnLoad, &QPushButton::clicked, this, &SimulatorController::clickLoadFile);
     connect(c.btnHelp, &QPushButton::clicked, this, &SimulatorController::clickHelp);
+    connect(c.btnFaster, &QPushButton::clicked, this, &SimulatorController::clickFaster);
+    connect(c.btnSlower, &QPushButton::clicked, this, &SimulatorController::clickSlower);
+    connect(c.btnExportPicture, &QPushButton::clicked, this, &SimulatorController::clickExportPicture);
+    connect(c.btnExportPlot, &QPushButton::clicked, this, &SimulatorController::clickExportPlot);
+    connect(c.btnExportHistory, &QPushButton::clicked, this, &SimulatorController::clickExportHistory);
+    connect(c.btnImportRle, &QPushButton::clicked, this, &SimulatorController::clickImportRle);
+    connect(c.btnExportRle, &QPushButton::clicked, this, &SimulatorController::clickExportRle);
+    // Each key belongs to its button, so a disabled button ignores it and the run states hold.
+    // The buttons are never hidden, and a line edit being typed in keeps its own keys.
+    const struct {
+        QPushButton* button;
+        QKeySequence key;
+        QString tip;
+    } keys[] = {
+        {c.btnRun, QKeySequence(Qt::Key_Return), QStringLiteral("Run or stop the animation")},
+        {c.btnStep, QKeySequence(Qt::Key_Space), QStringLiteral("One step")},
+        {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice")},
+        {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice")},
+        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step")},
+        {c.btnSlower, QKeySequence(Qt::Key_Minus), QStringLiteral("Slower: a tenth of a second more per step")},
+    };
+    for (const auto& k : keys) {
+        k.button->setShortcut(k.key);
+        k.button->setToolTip(QStringLiteral("%1 (%2)").arg(k.tip, k.key.toString(QKeySequence::NativeText)));
+    }
     // On the window, not the buttons: a button in a hidden section would not hear its key.
     new QShortcut(QKeySequence::Save, this, this, &SimulatorController::clickSaveAs);
     new QShortcut(QKeySequence::Open, this, this, &SimulatorController::clickLoadFile);
@@ -190,13 +260,19 @@ int SimulatorController::timerInterval() const {
 
 void SimulatorController::startTimer() {
     timerAnimation_ = std::make_unique<QTimer>();
+    ticks_ = 0;
+    stepsPerSecond_ = 0;
+    controls_.lblStepsPerSecond->setText(stepsPerSecondText());
     timerAnimation_->setInterval(timerInterval());
     connect(timerAnimation_.get(), &QTimer::timeout, this, &SimulatorController::refreshEvolution);
     timerAnimation_->start();
     refreshEvolution();  // the first step at once, the next ones one period apart
 }
 
-void SimulatorController::stopTimer() { timerAnimation_.reset(); }
+void SimulatorController::stopTimer() {
+    timerAnimation_.reset();
+    controls_.lblStepsPerSecond->setText(QString());
+}
 
 void SimulatorController::setRunButtons(bool start, bool run, bool step, bool clear, bool pause) {
     controls_.btnStart->setEnabled(start);
@@ -276,6 +352,25 @@ void SimulatorController::speedChanged() {
 void SimulatorController::refreshEvolution() {
     latticeView_->setImage(evolutionImage());
     updateCounters();
+    if (timerAnimation_) countTick();
+}
+
+void SimulatorController::countTick() {
+    if (ticks_ == 0) tickClock_.start();
+    ++ticks_;
+    const qint64 elapsed = tickClock_.elapsed();
+    // A figure over a second or more of ticks: steady enough to read.
+    if (elapsed < 1000) return;
+    stepsPerSecond_ = (ticks_ - 1) * 1000.0 / static_cast<double>(elapsed);
+    controls_.lblStepsPerSecond->setText(stepsPerSecondText());
+    tickClock_.start();
+    ticks_ = 1;
+}
+
+QString SimulatorController::stepsPerSecondText() const {
+    if (!timerAnimation_) return QString();
+    if (stepsPerSecond_ <= 0) return QStringLiteral("… steps/s");
+    return QString::asprintf("%.1f steps/s", stepsPerSecond_);
 }
 
 void SimulatorController::updateCounters() { writeCounters(); }
@@ -332,9 +427,13 @@ std::optional<QString> SimulatorController::displaySavePanel() { return dialogs_
 void SimulatorController::clickLoadFile() {
     const std::optional<QString> path = dialogs_.askOpenPath(this);
     if (!path) return;
-    isValidFile_ = validateFile(*path);
+    loadFile(*path);
+}
+
+void SimulatorController::loadFile(const QString& path) {
+    isValidFile_ = validateFile(path);
     if (isValidFile_) {
-        controls_.lblFile->setText(*path);
+        controls_.lblFile->setText(path);
     } else {
         controls_.lblFile->setText(QString());
         showError(kInvalidFile);
@@ -359,6 +458,220 @@ void SimulatorController::clickHelp() {
     const QString manual = suite + QStringLiteral("/vorlane_manual.pdf");
     support::systemLog("%s", manual.toLocal8Bit().constData());
     support::systemLog("%s", dialogs_.openWithDesktop(manual) ? "Si se pudo" : "No se pudo");
+}
+
+// ---- Editing, exports, patterns ---------------------------------------------------------
+
+void SimulatorController::clickFaster() { controls_.sliderSpeed->setValue(controls_.sliderSpeed->value() - 1); }
+
+void SimulatorController::clickSlower() { controls_.sliderSpeed->setValue(controls_.sliderSpeed->value() + 1); }
+
+bool SimulatorController::canEditCells() const { return !running_ && !enable3D_ && activeHasLattice(); }
+
+void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag) {
+    if (!canEditCells() || (button != Qt::LeftButton && button != Qt::RightButton)) {
+        lastPainted_.reset();
+        return;
+    }
+    const int state = button == Qt::LeftButton ? controls_.popupPaintState->currentData().toInt() : 0;
+    const int size = std::max(1, flatCellSize());
+    const QPoint cell(cellOf(pixel.x(), size), cellOf(pixel.y(), size));
+    const QPoint from = drag && lastPainted_ ? *lastPainted_ : cell;
+    lastPainted_ = cell;
+    if (paintLine(from, cell, state)) showEdits();
+}
+
+bool SimulatorController::paintLine(QPoint from, QPoint to, int state) {
+    // Bresenham's line: every cell the stroke crosses, each once.
+    int x = from.x();
+    int y = from.y();
+    const int dx = std::abs(to.x() - x);
+    const int dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1;
+    const int sy = y < to.y() ? 1 : -1;
+    int error = dx + dy;
+    bool painted = false;
+    for (;;) {
+        painted = editActiveCell(x, y, state) || painted;
+        if (x == to.x() && y == to.y()) break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    return painted;
+}
+
+void SimulatorController::showEdits() {
+    latticeView_->setImage(flatCurrentImage());
+    updateCounters();
+}
+
+bool SimulatorController::writeExport(const QString& path, const QByteArray& bytes, const QString& what) {
+    // Through a temporary file renamed into place: an existing file is replaced whole or not at all.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+    showError(QStringLiteral("The %1 could not be written to %2.").arg(what, path));
+    return false;
+}
+
+void SimulatorController::exportImage(const QImage& image, const desktop::FileKind& kind, const QString& what) {
+    if (image.isNull()) {
+        showError(QStringLiteral("There is no %1 to export yet: start a simulation first.").arg(what));
+        return;
+    }
+    const std::optional<QString> path = dialogs_.askExportPath(this, kind);
+    if (!path) return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        showError(QStringLiteral("The %1 could not be encoded as PNG.").arg(what));
+        return;
+    }
+    writeExport(*path, png, what);
+}
+
+void SimulatorController::clickExportPicture() {
+    exportImage(latticeView_->image(), kPictureKind, QStringLiteral("picture"));
+}
+
+void SimulatorController::clickExportPlot() {
+    exportImage(controls_.plotView->image(), kPlotKind, QStringLiteral("plot"));
+}
+
+void SimulatorController::clickExportHistory() {
+    if (!activeHasLattice()) {
+        showError(QStringLiteral("There is no population history to export yet: start a simulation first."));
+        return;
+    }
+    const std::optional<QString> path = dialogs_.askExportPath(this, kHistoryKind);
+    if (!path) return;
+    writeExport(*path, historyCsv().toUtf8(), QStringLiteral("population history"));
+}
+
+void SimulatorController::clickImportRle() {
+    const std::optional<QString> path = dialogs_.askImportPath(this, kRleKind);
+    if (!path) return;
+    importRle(*path);
+}
+
+void SimulatorController::importRle(const QString& path) {
+    if (running_) {
+        showError(QStringLiteral("Stop the simulation before importing a pattern."));
+        return;
+    }
+    if (!activeHasLattice()) {
+        showError(QStringLiteral("There is no lattice to place the pattern on yet: start a simulation first."));
+        return;
+    }
+    if (enable3D_) {
+        showError(QStringLiteral("Patterns are placed on the flat view: start without 3D to import one."));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(QStringLiteral("The pattern file %1 could not be read.").arg(path));
+        return;
+    }
+    const QByteArray text = file.read(kLargestPatternFile + 1);
+    if (text.size() > kLargestPatternFile) {
+        showError(QStringLiteral("%1 is too large to be a pattern for this lattice.").arg(name));
+        return;
+    }
+    const patterns::RleRead read =
+        patterns::readRle(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), rleStates());
+    if (!read.pattern) {
+        showError(QStringLiteral("%1 is not a pattern this simulator can read: %2")
+                      .arg(name, QString::fromStdString(read.error)));
+        return;
+    }
+    const automata::Grid& cells = read.pattern->cells;
+    const automata::Grid& grid = activeGrid();
+    if (cells.columns() > grid.columns() || cells.rows() > grid.rows()) {
+        showError(QStringLiteral("The pattern in %1 (%2 x %3 cells) is larger than the lattice (%4 x %5 cells).")
+                      .arg(name)
+                      .arg(cells.columns())
+                      .arg(cells.rows())
+                      .arg(grid.columns())
+                      .arg(grid.rows()));
+        return;
+    }
+    QString ruleError;
+    if (!acceptsRleRule(read.pattern->rule, ruleError)) {
+        showError(QStringLiteral("The rule of %1 cannot be used here: %2").arg(name, ruleError));
+        return;
+    }
+    const int left = (grid.columns() - cells.columns()) / 2;
+    const int top = (grid.rows() - cells.rows()) / 2;
+    for (int r = 0; r < cells.rows(); ++r)
+        for (int c = 0; c < cells.columns(); ++c) editActiveCell(left + c, top + r, cells[r][c]);
+    if (!read.pattern->rule.empty()) fillRuleFields(read.pattern->rule);
+    showEdits();
+}
+
+void SimulatorController::clickExportRle() {
+    if (!activeHasLattice()) {
+        showError(QStringLiteral("There is no lattice to export yet: start a simulation first."));
+        return;
+    }
+    QString error;
+    const std::optional<std::string> rule = activeRleRule(error);
+    if (!rule) {
+        showError(error);
+        return;
+    }
+    const std::optional<QString> path = dialogs_.askExportPath(this, kRleKind);
+    if (!path) return;
+    writeExport(*path, QByteArray::fromStdString(patterns::writeRle(activeGrid(), *rule, rleStates())),
+                QStringLiteral("pattern"));
+}
+
+bool SimulatorController::openDroppedFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    // As the open dialogs give it: symbolic links resolved.
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString file = resolved.isEmpty() ? path : resolved;
+    if (suffix == QLatin1String("txt")) {
+        loadFile(file);
+        return true;
+    }
+    if (suffix == QLatin1String("rle")) {
+        importRle(file);
+        return true;
+    }
+    return false;
+}
+
+void SimulatorController::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void SimulatorController::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppedFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    openDroppedFile(*path);
+}
+
+bool SimulatorController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == latticeWindow_.get()) {
+        if (event->type() == QEvent::DragEnter) {
+            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace window

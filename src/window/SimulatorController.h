@@ -7,19 +7,26 @@
 #include "ImageView.h"
 #include "UserDialogs.h"
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QDragEnterEvent;
+class QDropEvent;
 class QTimer;
 
 namespace window {
@@ -65,6 +72,16 @@ struct CommonControls {
     QPushButton* btnLoad = nullptr;
     QPushButton* btnHelp = nullptr;
     ImageView* plotView = nullptr;
+    QPushButton* btnSlower = nullptr;
+    QPushButton* btnFaster = nullptr;
+    QLabel* lblStepsPerSecond = nullptr;
+    QPushButton* btnExportPicture = nullptr;
+    QPushButton* btnExportPlot = nullptr;
+    QPushButton* btnExportHistory = nullptr;
+    QPushButton* btnImportRle = nullptr;
+    QPushButton* btnExportRle = nullptr;
+    QComboBox* popupPaintState = nullptr;  ///< each item's data is the state it paints
+    QPushButton* btnPresets = nullptr;
 };
 
 /// The controls both layouts name alike; a variant adds those its layout names its own way
@@ -96,6 +113,16 @@ CommonControls sharedControls(const Ui& ui) {
     c.btnSave = ui.btnSave;
     c.btnLoad = ui.btnLoad;
     c.btnHelp = ui.btnHelp;
+    c.btnSlower = ui.btnSlower;
+    c.btnFaster = ui.btnFaster;
+    c.lblStepsPerSecond = ui.lblStepsPerSecond;
+    c.btnExportPicture = ui.btnExportPicture;
+    c.btnExportPlot = ui.btnExportPlot;
+    c.btnExportHistory = ui.btnExportHistory;
+    c.btnImportRle = ui.btnImportRle;
+    c.btnExportRle = ui.btnExportRle;
+    c.popupPaintState = ui.popupPaintState;
+    c.btnPresets = ui.btnPresets;
     return c;
 }
 
@@ -153,6 +180,32 @@ public:
     void showError(const QString& message);
     void clickHelp();
 
+    // Beyond the design's actions: editing, exports, patterns, keys.
+    /// Faster and Slower: one tenth of a second less or more per step, within the slider's range.
+    void clickFaster();
+    void clickSlower();
+    /// The pointer on the lattice view at `pixel` (top-left origin) with `button` down: on the
+    /// flat view of a lattice that is not running, paints the cell under it (left: the chosen
+    /// state, right: state 0). `drag` continues the stroke from the last cell painted, so a fast
+    /// drag leaves no gaps. Nothing happens elsewhere.
+    void pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag);
+    /// Whether the pointer edits cells now.
+    bool canEditCells() const;
+    void clickExportPicture();
+    void clickExportPlot();
+    void clickExportHistory();
+    void clickImportRle();
+    void clickExportRle();
+    /// Load's check of `path` for the next file start, as when chosen in the open dialog.
+    void loadFile(const QString& path);
+    /// Places the RLE pattern in `path` at the centre of the active lattice, or says why not.
+    void importRle(const QString& path);
+    /// What a dropped file does: a configuration file is loaded, an RLE pattern imported.
+    /// False for any other file.
+    bool openDroppedFile(const QString& path);
+    /// The measured steps per second, shown while running.
+    QString stepsPerSecondText() const;
+
 protected:
     SimulatorController(desktop::UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
 
@@ -185,8 +238,30 @@ protected:
     /// Called after the medium choice is stored.
     virtual void mediumChosen() {}
 
+    // Editing and patterns on the active lattice.
+    virtual int flatCellSize() const = 0;
+    /// Sets one cell of the active lattice between steps (counters and memory follow).
+    virtual bool editActiveCell(int column, int row, int state) = 0;
+    /// The flat picture of the active lattice as it is now, recording nothing.
+    virtual QImage flatCurrentImage() = 0;
+    virtual const automata::Grid& activeGrid() const = 0;
+    /// The population history as CSV: a header line, then one line per entry from step 0.
+    virtual QString historyCsv() const = 0;
+    /// 2 for Life-like patterns, 3 for the excitable medium's.
+    virtual int rleStates() const = 0;
+    /// Whether a pattern's `rule` (empty: none given) can be taken; `error` says why not.
+    virtual bool acceptsRleRule(const std::string& rule, QString& error) const = 0;
+    /// Fills the rule fields from an accepted, non-empty `rule`.
+    virtual void fillRuleFields(const std::string& rule) = 0;
+    /// The active lattice's rule in RLE notation, or nothing with the reason in `error`.
+    virtual std::optional<std::string> activeRleRule(QString& error) const = 0;
+
     /// Closing the control window closes the lattice window too, which ends the program.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    /// Drops on the lattice window are taken as on the control window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const CommonControls& controls() const { return controls_; }
     desktop::UserDialogs& dialogs() { return dialogs_; }
@@ -199,6 +274,13 @@ private:
     void startTimer();
     void stopTimer();
     void setRunButtons(bool start, bool run, bool step, bool clear, bool pause);
+    /// Writes `bytes` to `path` whole or not at all; false (with a message shown) on failure.
+    bool writeExport(const QString& path, const QByteArray& bytes, const QString& what);
+    void exportImage(const QImage& image, const desktop::FileKind& kind, const QString& what);
+    /// Paints the cells on the line from `from` to `to`; true when any changed.
+    bool paintLine(QPoint from, QPoint to, int state);
+    void showEdits();
+    void countTick();
 
     desktop::UserDialogs& dialogs_;
     CommonControls controls_;
@@ -218,6 +300,11 @@ private:
     int screenWidth_ = 0;
     int tmpLines_ = 0;
     int tmpRing_ = 0;
+
+    std::optional<QPoint> lastPainted_;  // the cell a drag continues from
+    QElapsedTimer tickClock_;              // since the first tick counted in `ticks_`
+    int ticks_ = 0;
+    double stepsPerSecond_ = 0;
 };
 
 }  // namespace window

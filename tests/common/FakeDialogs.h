@@ -11,12 +11,23 @@ class FakeDialogs : public desktop::UserDialogs {
 public:
     std::deque<std::optional<QString>> savePaths;  ///< answers to the save dialog, in turn
     std::deque<std::optional<QString>> openPaths;  ///< answers to the open dialog, in turn
+    std::deque<std::optional<QString>> exportPaths;  ///< answers to the export dialogs, in turn
+    std::deque<std::optional<QString>> importPaths;  ///< answers to the import dialogs, in turn
+    QStringList suffixesAsked;                        ///< the suffix of every export or import asked for
     QStringList errors;                             ///< every message shown in an alert
     QStringList opened;                             ///< every path handed to the desktop
     bool desktopOpens = true;
 
     std::optional<QString> askSavePath(QWidget*) override { return next(savePaths); }
     std::optional<QString> askOpenPath(QWidget*) override { return next(openPaths); }
+    std::optional<QString> askExportPath(QWidget*, const desktop::FileKind& kind) override {
+        suffixesAsked << kind.suffix;
+        return next(exportPaths);
+    }
+    std::optional<QString> askImportPath(QWidget*, const desktop::FileKind& kind) override {
+        suffixesAsked << kind.suffix;
+        return next(importPaths);
+    }
     void showError(QWidget*, const QString& message) override { errors << message; }
     bool openWithDesktop(const QString& path) override {
         opened << path;
@@ -26,8 +37,10 @@ public:
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty()) return std::nullopt;
-        std::optional<QString> answer = answers.front();
+        const QString answer = answers.front().value_or(QString());
+        const bool given = answers.front().has_value();
         answers.pop_front();
+        if (!given) return std::nullopt;
         return answer;
     }
 };

@@ -1,9 +1,11 @@
 #include "Controller.h"
 
+#include "RuleNotation.h"
 #include "Trace.h"
 #include "ui_QuendraController.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 
@@ -37,6 +39,14 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     for (window::RealSlider* slider : {ui_->sliderDensityRest, ui_->sliderDensityExcited, ui_->sliderDensityRefractory})
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
+
+    // The paint menu lists excited, refractory, rest; each item paints its state.
+    const int paintStates[] = {1, 2, 0};
+    for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
+    auto* presetMenu = new QMenu(ui_->btnPresets);
+    for (const Preset& preset : presets())
+        presetMenu->addAction(QString::fromLatin1(preset.name), this, [this, &preset] { applyPreset(preset); });
+    ui_->btnPresets->setMenu(presetMenu);
 
     window::CommonControls c = window::sharedControls(*ui_);
     c.sectionButtons[0] = ui_->btnTypeOfMedium;
@@ -203,6 +213,79 @@ void Controller::clickSlidersDensity(int tag) {
     ui_->txtDensityRest->setText(QString::asprintf("%.4lf", static_cast<double>(r)));
     ui_->txtDensityExcited->setText(QString::asprintf("%.4lf", static_cast<double>(e)));
     ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", static_cast<double>(f)));
+}
+
+// ---- Presets, editing and patterns ---------------------------------------------------------
+
+const std::vector<Controller::Preset>& Controller::presets() {
+    // Each found by running many random starts: none died within 2000 steps.
+    static const std::vector<Preset> all{
+        {"Spiral waves", 1, 8, 0.98, 0.01, 0.01},
+        {"Large spirals", 1, 8, 0.99, 0.005, 0.005},
+        {"Spiral mosaic", 1, 8, 0.95, 0.025, 0.025},
+        {"Ragged spirals", 1, 4, 0.998, 0.001, 0.001},
+        {"Sparse gliders", 2, 2, 0.9, 0.05, 0.05},
+        {"Stripe domains", 2, 4, 0.98, 0.01, 0.01},
+    };
+    return all;
+}
+
+void Controller::applyPreset(const Preset& preset) {
+    ui_->txtTheta1->setText(QString::number(preset.theta1));
+    ui_->txtTheta2->setText(QString::number(preset.theta2));
+    // Set together, so the coupling of the sliders does not share out what each one leaves.
+    ui_->sliderDensityRest->setFloatValue(preset.rest);
+    ui_->sliderDensityExcited->setFloatValue(preset.excited);
+    ui_->sliderDensityRefractory->setFloatValue(preset.refractory);
+    ui_->txtDensityRest->setText(QString::asprintf("%.4lf", preset.rest));
+    ui_->txtDensityExcited->setText(QString::asprintf("%.4lf", preset.excited));
+    ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", preset.refractory));
+}
+
+int Controller::flatCellSize() const { return drawer_.cellSize(); }
+
+bool Controller::editActiveCell(int column, int row, int state) { return active().active().setCell(column, row, state); }
+
+QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
+
+const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
+
+QString Controller::historyCsv() const {
+    const display::ExcitableLattices& drawer = active();
+    QString csv = QStringLiteral("step,rest,excited,refractory\n");
+    const std::size_t entries = drawer.densityRest().size();
+    for (std::size_t i = 0; i < entries; ++i)
+        csv += QStringLiteral("%1,%2,%3,%4\n")
+                   .arg(i)
+                   .arg(drawer.densityRest()[i], 0, 'f', 0)
+                   .arg(drawer.densityExcited()[i], 0, 'f', 0)
+                   .arg(drawer.densityRefractory()[i], 0, 'f', 0);
+    return csv;
+}
+
+int Controller::rleStates() const { return 3; }
+
+bool Controller::acceptsRleRule(const std::string& rule, QString& error) const {
+    if (rule.empty()) return true;
+    std::string reason;
+    if (patterns::parseExcitableRule(rule, &reason)) return true;
+    error = QString::fromStdString(reason);
+    return false;
+}
+
+void Controller::fillRuleFields(const std::string& rule) {
+    const std::optional<patterns::Thresholds> thresholds = patterns::parseExcitableRule(rule, nullptr);
+    if (!thresholds) return;
+    ui_->txtTheta1->setText(QString::number(thresholds->theta1));
+    ui_->txtTheta2->setText(QString::number(thresholds->theta2));
+}
+
+std::optional<std::string> Controller::activeRleRule(QString& error) const {
+    const Lattice& lattice = active().active();
+    std::string reason;
+    std::optional<std::string> rule = patterns::formatExcitableRule(lattice.theta1(), lattice.theta2(), &reason);
+    if (!rule) error = QString::fromStdString(reason);
+    return rule;
 }
 
 }  // namespace quendra

@@ -7,6 +7,7 @@
 #include "SimulatorController.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class QuendraController;
@@ -26,6 +27,18 @@ public:
     void clickRandom() { start(); }
     /// Keeps the three densities summing to one after the slider of `tag` moved.
     void clickSlidersDensity(int tag);
+
+    /// A setting of the presets menu: thresholds and random-start densities that keep a random
+    /// start of a few hundred cells each way alive and patterned.
+    struct Preset {
+        const char* name;
+        int theta1;
+        int theta2;
+        double rest;
+        double excited;
+        double refractory;
+    };
+    static const std::vector<Preset>& presets();
 
     const LatticeDrawer& drawer() const { return drawer_; }
     const LatticeDrawer3D& drawer3D() const { return drawer3D_; }
@@ -47,12 +60,23 @@ private:
     void drawPlot(int width, int height) override;
     bool activeHasLattice() const override;
     bool saveActive(const QString& path) override;
+    int flatCellSize() const override;
+    bool editActiveCell(int column, int row, int state) override;
+    QImage flatCurrentImage() override;
+    const automata::Grid& activeGrid() const override;
+    QString historyCsv() const override;
+    int rleStates() const override;
+    bool acceptsRleRule(const std::string& rule, QString& error) const override;
+    void fillRuleFields(const std::string& rule) override;
+    std::optional<std::string> activeRleRule(QString& error) const override;
 
     display::ExcitableLattices& active();
     const display::ExcitableLattices& active() const;
     int theta1() const;
     int theta2() const;
     int functionType() const;
+
+    void applyPreset(const Preset& preset);
 
     std::unique_ptr<Ui::QuendraController> ui_;
     LatticeDrawer drawer_;

@@ -1,9 +1,11 @@
 #include "Controller.h"
 
+#include "RuleNotation.h"
 #include "Trace.h"
 #include "ui_TolvikaController.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 
@@ -36,6 +38,21 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     for (window::RealSlider* slider : {ui_->sliderDensityDeath, ui_->sliderDensityAlive})
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
+
+    // The paint menu lists alive, dead; each item paints its state.
+    const int paintStates[] = {1, 0};
+    for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
+    auto* presetMenu = new QMenu(ui_->btnPresets);
+    for (const Preset& preset : presets()) {
+        const QString label = QStringLiteral("%1 (B%2/S%3)").arg(QString::fromLatin1(preset.name),
+                                                                 QString::fromLatin1(preset.birth),
+                                                                 QString::fromLatin1(preset.survival));
+        presetMenu->addAction(label, this, [this, &preset] {
+            ui_->txtBorn->setText(QString::fromLatin1(preset.birth));
+            ui_->txtSurvivors->setText(QString::fromLatin1(preset.survival));
+        });
+    }
+    ui_->btnPresets->setMenu(presetMenu);
 
     window::CommonControls c = window::sharedControls(*ui_);
     c.sectionButtons[0] = ui_->btnTypeOfLattice;
@@ -176,6 +193,66 @@ void Controller::clickSlidersDensity(int tag) {
     ui_->sliderDensityAlive->setFloatValue(a);
     ui_->txtDensityDeath->setText(QString::number(static_cast<double>(d), 'f', 4));
     ui_->txtDensityAlive->setText(QString::number(static_cast<double>(a), 'f', 4));
+}
+
+// ---- Presets, editing and patterns ---------------------------------------------------------
+
+const std::vector<Controller::Preset>& Controller::presets() {
+    static const std::vector<Preset> all{
+        {"Life", "3", "23"},
+        {"HighLife", "36", "23"},
+        {"Seeds", "2", ""},
+        {"Day & Night", "3678", "34678"},
+        {"Replicator", "1357", "1357"},
+        {"Maze", "3", "12345"},
+        {"Diamoeba", "35678", "5678"},
+        {"2x2", "36", "125"},
+        {"Morley", "368", "245"},
+    };
+    return all;
+}
+
+int Controller::flatCellSize() const { return drawer_.cellSize(); }
+
+bool Controller::editActiveCell(int column, int row, int state) { return active().active().setCell(column, row, state); }
+
+QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
+
+const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
+
+QString Controller::historyCsv() const {
+    QString csv = QStringLiteral("step,alive\n");
+    const std::vector<double>& alive = active().densityAlive();
+    for (std::size_t i = 0; i < alive.size(); ++i) csv += QStringLiteral("%1,%2\n").arg(i).arg(alive[i], 0, 'f', 0);
+    return csv;
+}
+
+int Controller::rleStates() const { return 2; }
+
+bool Controller::acceptsRleRule(const std::string& rule, QString& error) const {
+    if (rule.empty()) return true;
+    std::string reason;
+    if (patterns::parseLifeRule(rule, &reason)) return true;
+    error = QString::fromStdString(reason);
+    return false;
+}
+
+void Controller::fillRuleFields(const std::string& rule) {
+    const std::optional<patterns::LifeRule> parsed = patterns::parseLifeRule(rule, nullptr);
+    if (!parsed) return;
+    ui_->txtBorn->setText(QString::fromStdString(parsed->birth));
+    ui_->txtSurvivors->setText(QString::fromStdString(parsed->survival));
+}
+
+std::optional<std::string> Controller::activeRleRule(QString& /*error*/) const {
+    const LatticeLife& lattice = active().active();
+    std::string birth;
+    std::string survival;
+    for (int n = 0; n <= 8; ++n) {
+        if (lattice.born(n)) birth += static_cast<char>('0' + n);
+        if (lattice.survives(n)) survival += static_cast<char>('0' + n);
+    }
+    return patterns::formatLifeRule(birth, survival);
 }
 
 }  // namespace tolvika

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TolvikaController;
@@ -27,6 +28,14 @@ public:
     void clickBtnStart() { start(); }
     /// Keeps the two densities summing to one after the slider of `tag` moved.
     void clickSlidersDensity(int tag);
+
+    /// A named rule of the presets menu, as the rule fields take it.
+    struct Preset {
+        const char* name;
+        const char* birth;
+        const char* survival;
+    };
+    static const std::vector<Preset>& presets();
 
     const LatticeLifeDrawer& drawer() const { return drawer_; }
     const LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
@@ -49,6 +58,15 @@ private:
     bool activeHasLattice() const override;
     bool saveActive(const QString& path) override;
     void mediumChosen() override;
+    int flatCellSize() const override;
+    bool editActiveCell(int column, int row, int state) override;
+    QImage flatCurrentImage() override;
+    const automata::Grid& activeGrid() const override;
+    QString historyCsv() const override;
+    int rleStates() const override;
+    bool acceptsRleRule(const std::string& rule, QString& error) const override;
+    void fillRuleFields(const std::string& rule) override;
+    std::optional<std::string> activeRleRule(QString& error) const override;
 
     LatticeLifeDrawer& active();
     const LatticeLifeDrawer& active() const;
