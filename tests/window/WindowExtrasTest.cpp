@@ -1,0 +1,430 @@
+// What both windows offer beyond their design: painting cells, exports, RLE patterns, drops,
+// presets, keys and the measured speed.
+#include "FakeDialogs.h"
+#include "RealSlider.h"
+#include "TestSupport.h"
+#include "quendra/Controller.h"
+#include "tolvika/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QUrl>
+
+using automata::Grid;
+using testing_support::gridOf;
+using testing_support::rowsOf;
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+template <class Controller>
+class Window : public testing::Test {
+protected:
+    Window() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        traceOf([&] {
+            controller.show();
+            controller.latticeWindow()->show();
+            controller.latticeWindow()->resize(200, 160);
+            controller.latticeWindow()->layout()->activate();
+        });
+    }
+    template <class T = QWidget>
+    T* control(const char* name) {
+        T* found = controller.template findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+    void type(const char* name, const QString& value) { control<QLineEdit>(name)->setText(value); }
+
+    // A press at `pixel` of the lattice view, then moves through `drag`, then the release.
+    void stroke(QPoint pixel, Qt::MouseButton button, const std::vector<QPoint>& drag = {}) {
+        QWidget* view = controller.latticeView();
+        traceOf([&] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(pixel), view->mapToGlobal(QPointF(pixel)), button,
+                              button, Qt::NoModifier);
+            QApplication::sendEvent(view, &press);
+            for (const QPoint& to : drag) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(to), view->mapToGlobal(QPointF(to)), Qt::NoButton, button,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(view, &move);
+            }
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pixel), view->mapToGlobal(QPointF(pixel)), button,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &release);
+        });
+    }
+
+    // Drops `path` on `target` as a file manager would.
+    bool drop(QWidget* target, const std::filesystem::path& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(qPath(path))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        traceOf([&] { QApplication::sendEvent(target, &dropped); });
+        return true;
+    }
+
+    const Grid& grid() { return controller.drawer().active().evolutionSpace(); }
+    void importRle(const std::filesystem::path& path) {
+        dialogs.importPaths.push_back(qPath(path));
+        click("btnImportRle");
+    }
+
+    FakeDialogs dialogs;
+    Controller controller;
+    ScratchFolder folder;
+};
+
+using TolvikaExtras = Window<tolvika::Controller>;
+using QuendraExtras = Window<quendra::Controller>;
+
+// ---- Painting -------------------------------------------------------------------------------
+
+TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLattice) {
+    // Before any Start there is nothing to paint on.
+    stroke(QPoint(10, 10), Qt::LeftButton);
+    EXPECT_TRUE(controller.latticeView()->image().isNull());
+
+    click("btnStart");
+    click("btnClear");  // Idle, all dead: a pattern is built from nothing
+    ASSERT_EQ(text("txtCounterAlive"), "0");
+    const std::size_t entries = controller.drawer().densityAlive().size();
+    // Cells are 4 pixels: pixel (9, 5) is column 2, row 1 counted from the top.
+    stroke(QPoint(9, 5), Qt::LeftButton);
+    EXPECT_EQ(grid()[1][2], 1);
+    EXPECT_EQ(text("txtCounterAlive"), "1");
+    EXPECT_EQ(text("txtCounterDeath"), "1999");
+    const QColor dead = controller.latticeView()->image().pixelColor(1, 1);
+    EXPECT_NE(controller.latticeView()->image().pixelColor(9, 5), dead) << "the picture shows the edit";
+    // A drag paints every cell on its way, however fast the pointer moved.
+    stroke(QPoint(0, 20), Qt::LeftButton, {QPoint(39, 20)});
+    for (int column = 0; column < 10; ++column) EXPECT_EQ(grid()[5][column], 1) << column;
+    EXPECT_EQ(text("txtCounterAlive"), "11");
+    // The right button paints death; clicks outside the lattice change nothing.
+    stroke(QPoint(9, 5), Qt::RightButton);
+    stroke(QPoint(500, 500), Qt::LeftButton);
+    EXPECT_EQ(grid()[1][2], 0);
+    EXPECT_EQ(controller.latticeView()->image().pixelColor(9, 5), dead);
+    EXPECT_EQ(text("txtCounterAlive"), "10");
+    // The step count and the population history are the steps' own.
+    EXPECT_EQ(text("txtCounterTimes"), "0");
+    EXPECT_EQ(controller.drawer().densityAlive().size(), entries);
+
+    // The state painted is the one chosen; while running nothing is painted.
+    control<QComboBox>("popupPaintState")->setCurrentIndex(1);  // Dead
+    stroke(QPoint(0, 20), Qt::LeftButton);
+    EXPECT_EQ(grid()[5][0], 0);
+    click("btnPlay");
+    stroke(QPoint(0, 0), Qt::LeftButton);
+    click("btnPause");
+    EXPECT_EQ(grid()[0][0], 0);
+}
+
+TEST_F(TolvikaExtras, APaintedBlinkerTurnsOnAMemoryLattice) {
+    // With a memory of one state each cell is first replaced by its remembered state: the
+    // blinker survives only if the memory took the edits.
+    click("rdoWithMemory");
+    control<QSlider>("sliderTau")->setValue(1);
+    click("btnStart");
+    click("btnClear");
+    stroke(QPoint(80, 80), Qt::LeftButton, {QPoint(88, 80)});  // row 20, columns 20 to 22
+    // After Clear the run states allow Play, whose first step comes at once.
+    click("btnPlay");
+    click("btnPause");
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+    EXPECT_EQ(text("txtCounterAlive"), "3");
+    for (int row : {19, 20, 21}) EXPECT_EQ(grid()[row][21], 1) << row;
+}
+
+TEST_F(QuendraExtras, ThePointerPaintsTheChosenStateButNotOnTheIsometricView) {
+    click("btnRandom");
+    control<QComboBox>("popupPaintState")->setCurrentIndex(1);  // Refractory
+    stroke(QPoint(1, 1), Qt::LeftButton);
+    EXPECT_EQ(grid()[0][0], 2);
+    stroke(QPoint(1, 1), Qt::RightButton);
+    EXPECT_EQ(grid()[0][0], 0);
+    const int rest = text("txtCounterRest").toInt();
+    EXPECT_EQ(rest + text("txtCounterExcited").toInt() + text("txtCounterRefractory").toInt(), 2000);
+
+    control<QAbstractButton>("chkboxEnable3D")->click();
+    type("txtWidth", "10");
+    type("txtHeight", "10");
+    click("btnRandom");
+    const Grid before = controller.drawer3D().active().evolutionSpace();
+    stroke(QPoint(1, 1), Qt::LeftButton);
+    EXPECT_EQ(controller.drawer3D().active().evolutionSpace(), before);
+}
+
+// ---- Exports --------------------------------------------------------------------------------
+
+TEST_F(QuendraExtras, ExportsThePictureThePlotAndTheHistory) {
+    // Nothing to export before a Start: said, and no dialog asked.
+    click("btnExportPicture");
+    click("btnExportHistory");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.suffixesAsked.isEmpty());
+
+    click("btnRandom");
+    click("btnStep");
+    click("btnStep");
+    const auto picture = folder.path() / "lattice.png";
+    const auto plot = folder.path() / "plot.png";
+    const auto history = folder.path() / "history.csv";
+    dialogs.exportPaths = {qPath(picture), qPath(plot), qPath(history)};
+    click("btnExportPicture");
+    click("btnExportPlot");
+    click("btnExportHistory");
+    EXPECT_EQ(dialogs.suffixesAsked, QStringList({"png", "png", "csv"}));
+
+    const QImage shown = controller.latticeView()->image();
+    const QImage saved(qPath(picture));
+    ASSERT_EQ(saved.size(), shown.size());
+    EXPECT_EQ(saved.pixelColor(3, 7), shown.pixelColor(3, 7));
+    EXPECT_EQ(QImage(qPath(plot)).size(), control<window::ImageView>("imageViewPlot")->image().size());
+
+    const display::ExcitableLattices& drawer = controller.drawer();
+    std::string expected = "step,rest,excited,refractory\n";
+    for (std::size_t i = 0; i < 3; ++i)
+        expected += std::to_string(i) + "," + std::to_string(static_cast<int>(drawer.densityRest()[i])) + "," +
+                    std::to_string(static_cast<int>(drawer.densityExcited()[i])) + "," +
+                    std::to_string(static_cast<int>(drawer.densityRefractory()[i])) + "\n";
+    EXPECT_EQ(ScratchFolder::readFile(history), expected);
+
+    // A file that cannot be written is said so, and no error passes for a success.
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    dialogs.exportPaths = {qPath(folder.path() / "missing" / "history.csv")};
+    click("btnExportHistory");
+    ASSERT_EQ(dialogs.errors.size(), 3);
+    EXPECT_TRUE(dialogs.errors.back().contains("could not be written")) << dialogs.errors.back().toStdString();
+}
+
+TEST_F(TolvikaExtras, HistoryHasOneAliveCountPerEntry) {
+    click("btnStart");
+    click("btnStep");
+    dialogs.exportPaths = {qPath(folder.path() / "h.csv")};
+    click("btnExportHistory");
+    const std::vector<double>& alive = controller.drawer().densityAlive();
+    EXPECT_EQ(folder.read("h.csv"), "step,alive\n0," + std::to_string(static_cast<int>(alive[0])) + "\n1," +
+                                        std::to_string(static_cast<int>(alive[1])) + "\n");
+}
+
+// ---- RLE patterns ---------------------------------------------------------------------------
+
+TEST_F(TolvikaExtras, AnImportedGliderSitsAtTheCentreAndItsRuleFillsTheFields) {
+    click("btnStart");  // 50 x 40 cells
+    click("btnClear");
+    const auto glider = folder.write("glider.rle", "#N Glider\r\nx = 3, y = 3, rule = B36/S23:T50,40\r\nbob$2bo$3o!\r\n");
+    importRle(glider);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+    EXPECT_EQ(text("txtBorn"), "36");
+    EXPECT_EQ(text("txtSurvivors"), "23");
+    EXPECT_EQ(text("txtCounterAlive"), "5");
+    // Columns 23 to 25, rows 18 to 20: the pattern's top row is the lattice's upper one.
+    EXPECT_EQ(grid()[18][24], 1);
+    EXPECT_EQ(grid()[19][25], 1);
+    for (int column : {23, 24, 25}) EXPECT_EQ(grid()[20][column], 1);
+    // S/B notation names survival first.
+    importRle(folder.write("sb.rle", "x = 1, y = 1, rule = 23/3\no!\n"));
+    EXPECT_EQ(text("txtBorn"), "3");
+    EXPECT_EQ(text("txtSurvivors"), "23");
+}
+
+TEST_F(TolvikaExtras, ExportThenImportGivesTheLatticeBack) {
+    type("txtBorn", "36");
+    type("txtSurvivors", "125");
+    click("btnStart");
+    const Grid started = grid();
+    dialogs.exportPaths = {qPath(folder.path() / "all.rle")};
+    click("btnExportRle");
+    const std::string written = folder.read("all.rle");
+    EXPECT_EQ(written.rfind("x = 50, y = 40, rule = B36/S125:T50,40\n", 0), 0u) << written;
+    click("btnClear");
+    importRle(folder.path() / "all.rle");
+    EXPECT_EQ(grid(), started);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(TolvikaExtras, RefusedImportsChangeNothing) {
+    const auto glider = folder.write("glider.rle", "x = 3, y = 3\nbob$2bo$3o!\n");
+    importRle(glider);  // before any Start
+    click("btnStart");
+    type("txtBorn", "3");
+    type("txtSurvivors", "23");
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"big.rle", "x = 51, y = 2\n51o!\n", "larger than the lattice"},
+        {"bad.rle", "x = 3, y = 3\nbo7q!\n", ""},
+        {"generations.rle", "x = 1, y = 1, rule = B3/S23/3\no!\n", "rule"},
+        {"hex.rle", "x = 1, y = 1, rule = B2/S34H\no!\n", "rule"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Grid before = grid();
+        const int errors = static_cast<int>(dialogs.errors.size());
+        importRle(folder.write(c.name, c.content));
+        ASSERT_EQ(dialogs.errors.size(), errors + 1);
+        EXPECT_TRUE(dialogs.errors.back().contains(QString::fromLatin1(c.reason))) << dialogs.errors.back().toStdString();
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(text("txtBorn"), "3");
+        EXPECT_EQ(text("txtSurvivors"), "23");
+    }
+    // While running.
+    click("btnPlay");
+    const Grid before = grid();
+    importRle(glider);
+    click("btnPause");
+    EXPECT_TRUE(dialogs.errors.back().contains("Stop the simulation"));
+    EXPECT_EQ(grid(), before);
+}
+
+TEST_F(QuendraExtras, MediumPatternsTravelAsThreeStateGenerationsRules) {
+    type("txtTheta1", "2");
+    type("txtTheta2", "3");
+    click("btnRandom");
+    const Grid started = grid();
+    dialogs.exportPaths = {qPath(folder.path() / "medium.rle")};
+    click("btnExportRle");
+    EXPECT_EQ(folder.read("medium.rle").rfind("x = 50, y = 40, rule = /23/3:T50,40\n", 0), 0u);
+    click("btnClear");
+    type("txtTheta1", "1");
+    type("txtTheta2", "8");
+    importRle(folder.path() / "medium.rle");
+    EXPECT_EQ(grid(), started);
+    EXPECT_EQ(text("txtTheta1"), "2");
+    EXPECT_EQ(text("txtTheta2"), "3");
+    // Other spellings of the rule; no births gives thresholds that never fire.
+    importRle(folder.write("b.rle", "x = 2, y = 1, rule = B34/S/C3\nAB!\n"));
+    EXPECT_EQ(text("txtTheta1"), "3");
+    EXPECT_EQ(text("txtTheta2"), "4");
+    importRle(folder.write("none.rle", "x = 1, y = 1, rule = //3\nA!\n"));
+    EXPECT_EQ(text("txtTheta1"), "1");
+    EXPECT_EQ(text("txtTheta2"), "0");
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+    // Births with a gap are no threshold pair; births on no neighbours no established program runs.
+    importRle(folder.write("gap.rle", "x = 1, y = 1, rule = /24/3\nA!\n"));
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    type("txtTheta1", "0");
+    click("btnRandom");
+    dialogs.exportPaths = {qPath(folder.path() / "zero.rle")};
+    click("btnExportRle");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "zero.rle"));
+}
+
+// ---- Drops, presets, keys, speed --------------------------------------------------------------
+
+TEST_F(TolvikaExtras, DroppedFilesLoadOrImport) {
+    click("btnStart");
+    const auto saved = folder.path() / "lattice.txt";
+    dialogs.savePaths = {qPath(saved)};
+    click("btnSave");
+    click("btnClear");
+    EXPECT_TRUE(drop(&controller, saved));
+    EXPECT_EQ(text("lblFile"), qPath(std::filesystem::canonical(saved)));
+    EXPECT_TRUE(controller.isValidFile());
+    EXPECT_TRUE(drop(controller.latticeWindow(), folder.write("dot.rle", "x = 1, y = 1\no!\n")));
+    EXPECT_EQ(text("txtCounterAlive"), "1");
+    EXPECT_FALSE(drop(&controller, folder.write("picture.png", "not a pattern")));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(TolvikaExtras, PresetsFillTheRuleFields) {
+    QMenu* menu = control<QPushButton>("btnPresets")->menu();
+    ASSERT_NE(menu, nullptr);
+    std::map<QString, QAction*> actions;
+    for (QAction* action : menu->actions()) actions[action->text()] = action;
+    const std::pair<const char*, const char*> expected[] = {
+        {"Life (B3/S23)", "3/23"},           {"HighLife (B36/S23)", "36/23"},
+        {"Seeds (B2/S)", "2/"},              {"Day & Night (B3678/S34678)", "3678/34678"},
+        {"Replicator (B1357/S1357)", "1357/1357"}, {"Maze (B3/S12345)", "3/12345"},
+        {"Diamoeba (B35678/S5678)", "35678/5678"},
+    };
+    for (const auto& [name, rule] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(actions.count(name));
+        actions[name]->trigger();
+        EXPECT_EQ(text("txtBorn") + "/" + text("txtSurvivors"), rule);
+    }
+}
+
+TEST_F(QuendraExtras, PresetsFillThresholdsAndDensitiesTogether) {
+    QMenu* menu = control<QPushButton>("btnPresets")->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(quendra::Controller::presets().size()));
+    for (std::size_t i = 0; i < quendra::Controller::presets().size(); ++i) {
+        const quendra::Controller::Preset& preset = quendra::Controller::presets()[i];
+        SCOPED_TRACE(preset.name);
+        menu->actions()[static_cast<qsizetype>(i)]->trigger();
+        EXPECT_EQ(text("txtTheta1").toInt(), preset.theta1);
+        EXPECT_EQ(text("txtTheta2").toInt(), preset.theta2);
+        EXPECT_NEAR(control<window::RealSlider>("sliderDensityRest")->doubleValue(), preset.rest, 1e-4);
+        EXPECT_NEAR(control<window::RealSlider>("sliderDensityExcited")->doubleValue(), preset.excited, 1e-4);
+        EXPECT_NEAR(control<window::RealSlider>("sliderDensityRefractory")->doubleValue(), preset.refractory, 1e-4);
+        EXPECT_EQ(text("txtDensityExcited").toDouble(), preset.excited);
+    }
+}
+
+TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"btnRun", QKeySequence(Qt::Key_Return)},
+        {"btnStep", QKeySequence(Qt::Key_Space)},
+        {"btnRandom", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"btnClear", QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+        {"btnFaster", QKeySequence(Qt::Key_Plus)},
+        {"btnSlower", QKeySequence(Qt::Key_Minus)},
+    };
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        QPushButton* button = control<QPushButton>(name);
+        EXPECT_EQ(button->shortcut(), key);
+        EXPECT_TRUE(button->toolTip().endsWith("(" + key.toString(QKeySequence::NativeText) + ")"));
+    }
+    QSlider* speed = control<QSlider>("sliderSpeed");
+    speed->setValue(3);
+    click("btnFaster");
+    EXPECT_EQ(speed->value(), 2);
+    EXPECT_EQ(text("txtSpeed"), "2");
+    click("btnSlower");
+    click("btnSlower");
+    EXPECT_EQ(speed->value(), 4);
+    speed->setValue(speed->minimum());
+    click("btnFaster");
+    EXPECT_EQ(speed->value(), speed->minimum());
+
+    // The measured speed shows only while running.
+    QLabel* measured = control<QLabel>("lblStepsPerSecond");
+    click("btnRandom");
+    EXPECT_TRUE(measured->text().isEmpty());
+    click("btnPlay");
+    EXPECT_TRUE(measured->text().endsWith("steps/s")) << measured->text().toStdString();
+    click("btnPause");
+    EXPECT_TRUE(measured->text().isEmpty());
+}
+
+}  // namespace
