@@ -215,7 +215,15 @@ bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody)
     // A short fixed name, so that a file name near the system's limit still leaves room.
     std::string pattern = (folder / ".saving-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // A folder that takes no new file may still hold a file we may write: that one is
+        // written in place, which is all such a folder allows.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+        std::FILE* file = std::fopen(target.c_str(), "wb");
+        if (!file) return false;
+        const bool ok = writeBody(file) && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+        return (std::fclose(file) == 0) && ok;
+    }
 
     struct stat existing {};
     mode_t mode = 0;

@@ -58,7 +58,8 @@ std::optional<ConfigContent> readConfigFile(const std::filesystem::path& path, c
 
 /// Writes a plain file of `grid`. Writes through a temporary file in the same folder renamed
 /// into place, so an existing file is replaced whole or not at all; a symbolic link is followed
-/// to the file it names, and an existing file keeps its permissions. False when anything fails.
+/// to the file it names, and an existing file keeps its permissions. A folder that takes no new
+/// file leaves only writing a writable file in place. False when anything fails.
 bool writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
 
 /// Writes a memory file: the history `layers` (oldest first, each shaped like `grid`) and the

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +257,64 @@ TEST(ConfigFileWrite, RefusesAFileTheUserMayNotWrite) {
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(folder.read("read-only.txt"), "kept\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
+    ScratchFolder folder;
+    const auto file = folder.write("open.txt", "before\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const Grid grid = gridOf({"01", "10"});
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+            const bool saved = automata::writePlainFile(file, kExcitableFormat, grid);
+            // A file the folder does not hold yet cannot be made there at all.
+            const bool created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid);
+            std::_Exit(saved && !created ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+    EXPECT_EQ(folder.read("open.txt"), "Q7\n2 2\n01\n10\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// A save killed at any moment leaves the old file or the new one, whole.
+TEST(ConfigFileWrite, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
+    ScratchFolder folder;
+    const auto file = folder.path() / "big.txt";
+    Grid first(1500, 1000);
+    Grid second(1500, 1000);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first.cells()[i] = static_cast<automata::Cell>(i % 3);
+        second.cells()[i] = static_cast<automata::Cell>((i / 7) % 3);
+    }
+    ASSERT_TRUE(automata::writePlainFile(file, kExcitableFormat, first));
+    std::srand(97);
+    int sawFirst = 0;
+    int sawSecond = 0;
+    for (int round = 0; round < 24; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int k = 0;; ++k) automata::writePlainFile(file, kExcitableFormat, k % 2 == 0 ? second : first);
+        }
+        ::usleep(static_cast<useconds_t>(std::rand() % 40000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::optional<automata::ConfigContent> content;
+        testing::internal::CaptureStderr();
+        traceOf([&] { content = automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile); });
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(content) << "round " << round;
+        const bool isFirst = content->grid == first;
+        ASSERT_TRUE(isFirst || content->grid == second) << "round " << round;
+        (isFirst ? sawFirst : sawSecond) += 1;
+    }
+    // The kills fell while both versions were being written.
+    EXPECT_GT(sawFirst, 0);
+    EXPECT_GT(sawSecond, 0);
 }
 
 TEST(ConfigFileWrite, LongFileNamesCanBeSaved) {
