@@ -282,17 +282,24 @@ void SimulatorController::setRunButtons(bool start, bool run, bool step, bool cl
     controls_.btnPause->setEnabled(pause);
 }
 
+void SimulatorController::setRunCaption(const QString& caption) {
+    // A new caption sets the button's mnemonic as its shortcut; the button keeps its own key.
+    const QKeySequence key = controls_.btnRun->shortcut();
+    controls_.btnRun->setText(caption);
+    controls_.btnRun->setShortcut(key);
+}
+
 void SimulatorController::clickRun() {
     if (!running_) {
         applyPanel();
         startTimer();
-        controls_.btnRun->setText(QStringLiteral("Stop"));
+        setRunCaption(QStringLiteral("Stop"));
         controls_.btnStep->setEnabled(false);
         controls_.btnClear->setEnabled(false);
         controls_.btnStart->setEnabled(false);
     } else {
         stopTimer();
-        controls_.btnRun->setText(QStringLiteral("Run"));
+        setRunCaption(QStringLiteral("Run"));
         controls_.btnStep->setEnabled(true);
         controls_.btnClear->setEnabled(true);
         controls_.btnStart->setEnabled(true);

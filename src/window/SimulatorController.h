@@ -274,6 +274,7 @@ private:
     void startTimer();
     void stopTimer();
     void setRunButtons(bool start, bool run, bool step, bool clear, bool pause);
+    void setRunCaption(const QString& caption);
     /// Writes `bytes` to `path` whole or not at all; false (with a message shown) on failure.
     bool writeExport(const QString& path, const QByteArray& bytes, const QString& what);
     void exportImage(const QImage& image, const desktop::FileKind& kind, const QString& what);

@@ -361,7 +361,7 @@ TEST_F(TolvikaExtras, PresetsFillTheRuleFields) {
     for (QAction* action : menu->actions()) actions[action->text()] = action;
     const std::pair<const char*, const char*> expected[] = {
         {"Life (B3/S23)", "3/23"},           {"HighLife (B36/S23)", "36/23"},
-        {"Seeds (B2/S)", "2/"},              {"Day & Night (B3678/S34678)", "3678/34678"},
+        {"Seeds (B2/S)", "2/"},              {"Day && Night (B3678/S34678)", "3678/34678"},
         {"Replicator (B1357/S1357)", "1357/1357"}, {"Maze (B3/S12345)", "3/12345"},
         {"Diamoeba (B35678/S5678)", "35678/5678"},
     };
@@ -405,6 +405,12 @@ TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
         EXPECT_EQ(button->shortcut(), key);
         EXPECT_TRUE(button->toolTip().endsWith("(" + key.toString(QKeySequence::NativeText) + ")"));
     }
+    // Run and Stop change the button's caption, never its key.
+    click("btnRandom");
+    click("btnRun");
+    click("btnRun");
+    EXPECT_EQ(control<QPushButton>("btnRun")->shortcut(), QKeySequence(Qt::Key_Return));
+
     QSlider* speed = control<QSlider>("sliderSpeed");
     speed->setValue(3);
     click("btnFaster");

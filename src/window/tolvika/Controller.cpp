@@ -44,7 +44,9 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
     auto* presetMenu = new QMenu(ui_->btnPresets);
     for (const Preset& preset : presets()) {
-        const QString label = QStringLiteral("%1 (B%2/S%3)").arg(QString::fromLatin1(preset.name),
+        // A single '&' in a menu item marks its mnemonic; "Day & Night" keeps its own.
+        const QString name = QString::fromLatin1(preset.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString label = QStringLiteral("%1 (B%2/S%3)").arg(name,
                                                                  QString::fromLatin1(preset.birth),
                                                                  QString::fromLatin1(preset.survival));
         presetMenu->addAction(label, this, [this, &preset] {
