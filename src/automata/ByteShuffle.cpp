@@ -12,4 +12,15 @@ bool canShuffleBytes() {
 #endif
 }
 
+bool canShuffleWideBytes() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    // The query also asks whether the system saves the 256-bit registers, without which
+    // AVX2 is not usable even on a processor that has it.
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 }  // namespace automata

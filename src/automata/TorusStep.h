@@ -3,6 +3,7 @@
 // the next states of a whole row at once.
 #pragma once
 
+#include "ByteShuffle.h"
 #include "Grid.h"
 
 #include <array>
@@ -11,6 +12,11 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TORUS_STEP_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace automata {
 
@@ -28,11 +34,13 @@ struct RowSums {
     std::uint8_t midUpperBits;
 };
 
-/// Writes into `sums` (`columns` entries, at least 2) how many of row[j-1], row[j] and
-/// row[j+1], columns wrapping, have their lowest bit set. With `UpperBits`, returns every code
-/// of the row ORed together with its lowest bit cleared; otherwise 0.
+namespace detail {
+
+/// Two versions of takeTripleSums that give the same sums: a portable one the compiler
+/// vectorises for every processor, and one with AVX2, 32 columns per vector, for processors
+/// that have it (automata::canShuffleWideBytes).
 template <bool UpperBits>
-std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
+std::uint8_t takeTripleSumsPortable(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
     auto bit = [row](int j) { return static_cast<std::uint8_t>(row[j] & 1); };
     const int last = columns - 1;
     sums[0] = static_cast<std::uint8_t>(bit(last) + bit(0) + bit(1));
@@ -45,6 +53,71 @@ std::uint8_t takeTripleSums(const Cell* __restrict row, std::uint8_t* __restrict
     if constexpr (UpperBits) upper |= static_cast<std::uint8_t>(row[0] | row[last]);
     // The lowest bits, ORed in with the rest, are cleared once at the end.
     return static_cast<std::uint8_t>(upper & ~1);
+}
+
+#if TORUS_STEP_AVX2
+
+template <bool UpperBits>
+__attribute__((target("avx2"))) std::uint8_t takeTripleSumsAvx2(const Cell* row, std::uint8_t* sums,
+                                                                int columns) {
+    // A vector of sums at columns j..j+31 reads the row from j-1 to j+32, so the columns that
+    // do not wrap take whole vectors from a row of 34 columns on.
+    constexpr int kWidth = 32;
+    if (columns < kWidth + 2) return takeTripleSumsPortable<UpperBits>(row, sums, columns);
+    const int last = columns - 1;
+    const __m256i one = _mm256_set1_epi8(1);
+    __m256i upper = _mm256_setzero_si256();
+    auto sumsAt = [&](int j) __attribute__((target("avx2"))) {
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + j - 1));
+        const __m256i centre = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + j));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + j + 1));
+        const __m256i sum = _mm256_add_epi8(_mm256_add_epi8(_mm256_and_si256(left, one), _mm256_and_si256(centre, one)),
+                                            _mm256_and_si256(right, one));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + j), sum);
+        if constexpr (UpperBits) upper = _mm256_or_si256(upper, centre);
+    };
+    for (int j = 1; j + kWidth < last; j += kWidth) sumsAt(j);
+    // The sums go to their own row, so the last vector may overlap the one before: the
+    // columns taken twice get the same sums twice.
+    sumsAt(last - kWidth);
+    std::uint8_t inner = 0;
+    if constexpr (UpperBits) {
+        __m128i folded = _mm_or_si128(_mm256_castsi256_si128(upper), _mm256_extracti128_si256(upper, 1));
+        folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
+        folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
+        folded = _mm_or_si128(folded, _mm_srli_si128(folded, 2));
+        folded = _mm_or_si128(folded, _mm_srli_si128(folded, 1));
+        inner = static_cast<std::uint8_t>(_mm_cvtsi128_si32(folded));
+    }
+    // The SSE code that runs next slows several times over while the upper halves of the
+    // 256-bit registers are dirty, and GCC does not always clear them itself.
+    _mm256_zeroupper();
+    auto bit = [row](int j) { return static_cast<std::uint8_t>(row[j] & 1); };
+    sums[0] = static_cast<std::uint8_t>(bit(last) + bit(0) + bit(1));
+    sums[last] = static_cast<std::uint8_t>(bit(last - 1) + bit(last) + bit(0));
+    if constexpr (UpperBits) return static_cast<std::uint8_t>((inner | row[0] | row[last]) & ~1);
+    return 0;
+}
+
+#else
+
+template <bool UpperBits>
+std::uint8_t takeTripleSumsAvx2(const Cell* row, std::uint8_t* sums, int columns) {
+    return takeTripleSumsPortable<UpperBits>(row, sums, columns);
+}
+
+#endif
+
+}  // namespace detail
+
+/// Writes into `sums` (`columns` entries, at least 2) how many of row[j-1], row[j] and
+/// row[j+1], columns wrapping, have their lowest bit set. With `UpperBits`, returns every code
+/// of the row ORed together with its lowest bit cleared; otherwise 0.
+template <bool UpperBits>
+std::uint8_t takeTripleSums(const Cell* row, std::uint8_t* sums, int columns) {
+    static const auto take = canShuffleWideBytes() ? detail::takeTripleSumsAvx2<UpperBits>
+                                                   : detail::takeTripleSumsPortable<UpperBits>;
+    return take(row, sums, columns);
 }
 
 /// Space for the sums of `stepInPlace`, sized once per lattice size so that a step allocates

@@ -45,9 +45,10 @@ RowRule::RowRule(int theta1, int theta2)
       below_(static_cast<std::int8_t>(std::clamp(theta2, -1, 8) + 1)) {}
 
 std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
-    static const bool shuffles = automata::canShuffleBytes();
-    return shuffles ? detail::stepRowShuffled(cells, sums, above_, below_)
-                    : detail::stepRowPortable(cells, sums, above_, below_);
+    static const auto step = automata::canShuffleWideBytes() ? detail::stepRowAvx2
+                             : automata::canShuffleBytes()   ? detail::stepRowShuffled
+                                                             : detail::stepRowPortable;
+    return step(cells, sums, above_, below_);
 }
 
 void chooseFromHistory(Cell* out, const std::uint8_t* excited, const std::uint8_t* refractory, const Cell* newest,
@@ -153,9 +154,81 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 
+__attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums,
+                                                                std::int8_t above, std::int8_t below) {
+    // Whether a resting cell with each count 0..15 fires, worked out in a vector: a table
+    // written byte by byte and then loaded whole makes the load wait for all sixteen stores.
+    const __m128i counts = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi8(counts, _mm_set1_epi8(above)),
+                                          _mm_cmpgt_epi8(_mm_set1_epi8(below), counts));
+    const __m128i fireTable = _mm_and_si128(inRange, _mm_set1_epi8(1));
+    // Both halves of a 256-bit shuffle look up in their own 16 bytes, so each gets the table.
+    const __m256i fireFor = _mm256_broadcastsi128_si256(fireTable);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi8(2);
+    __m256i excited = zero;
+    __m256i refractory = zero;
+    const std::uint8_t* up = sums.up;
+    const std::uint8_t* mid = sums.mid;
+    const std::uint8_t* down = sums.down;
+    const int columns = sums.columns;
+    int j = 0;
+    // Counts gather in byte lanes over chunks of at most 255 vectors, then into 64-bit lanes:
+    // an inner loop without the check for a full chunk runs faster than one with it.
+    while (j + 32 <= columns) {
+        const int chunkEnd = j + 32 * std::min(255, (columns - j) / 32);
+        __m256i excitedBytes = zero;
+        __m256i refractoryBytes = zero;
+        for (; j < chunkEnd; j += 32) {
+            auto load = [j](const void* p) __attribute__((target("avx2"))) {
+                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
+            };
+            const __m256i cell = load(row);
+            const __m256i count = _mm256_add_epi8(_mm256_add_epi8(load(up), load(mid)), load(down));
+            const __m256i fires =
+                _mm256_and_si256(_mm256_shuffle_epi8(fireFor, count), _mm256_cmpeq_epi8(cell, zero));
+            const __m256i wasExcited = _mm256_cmpeq_epi8(cell, one);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j),
+                                _mm256_or_si256(fires, _mm256_and_si256(wasExcited, two)));
+            excitedBytes = _mm256_add_epi8(excitedBytes, fires);
+            refractoryBytes = _mm256_sub_epi8(refractoryBytes, wasExcited);
+        }
+        excited = _mm256_add_epi64(excited, _mm256_sad_epu8(excitedBytes, zero));
+        refractory = _mm256_add_epi64(refractory, _mm256_sad_epu8(refractoryBytes, zero));
+    }
+    auto total = [](__m256i lanes) __attribute__((target("avx2"))) {
+        const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+        return _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves));
+    };
+    int nowExcited = total(excited);
+    int nowRefractory = total(refractory);
+    // Cleared by hand before the SSE tail, as in the Life row step: GCC puts a vzeroupper here
+    // itself, but it does not in that step, and dirty upper halves slow every SSE instruction
+    // run after them several times over on this processor.
+    _mm256_zeroupper();
+    // The last cells of a row whose length is not a multiple of 32 (calling for none took a
+    // tenth of a 2048 × 2048 step): a processor with AVX2 has the sixteen-cell shuffles too.
+    if (j < columns) {
+        automata::RowSums rest = sums;
+        rest.up += j;
+        rest.mid += j;
+        rest.down += j;
+        rest.columns -= j;
+        const std::array<int, 3> tail = stepRowShuffled(row + j, rest, above, below);
+        nowExcited += tail[1];
+        nowRefractory += tail[2];
+    }
+    return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
+}
+
 #else
 
 std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below) {
+    return stepRowPortable(row, sums, above, below);
+}
+
+std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below) {
     return stepRowPortable(row, sums, above, below);
 }
 

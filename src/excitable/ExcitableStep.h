@@ -42,13 +42,16 @@ void chooseFromHistory(automata::Cell* out, const std::uint8_t* excited, const s
 namespace detail {
 
 /// The rule over a row, firing when above < count < below, returning the counts of rest,
-/// excited and refractory. Two versions that give the same cells: one with SSSE3 byte
-/// shuffles, which look up sixteen cells' firing at once, and a portable one the compiler
-/// vectorises, for processors without them (automata::canShuffleBytes).
+/// excited and refractory. Three versions that give the same cells: with AVX2 byte shuffles,
+/// which look up 32 cells' firing at once (automata::canShuffleWideBytes), with SSSE3 ones,
+/// sixteen at once (automata::canShuffleBytes), and a portable one the compiler vectorises,
+/// for processors without either.
 std::array<int, 3> stepRowPortable(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
                                    std::int8_t below);
 std::array<int, 3> stepRowShuffled(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
                                    std::int8_t below);
+std::array<int, 3> stepRowAvx2(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                               std::int8_t below);
 
 }  // namespace detail
 

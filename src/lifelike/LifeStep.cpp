@@ -52,9 +52,10 @@ RuleTables makeRuleTables(const std::array<int, 9>& born, const std::array<int, 
 
 std::array<int, 2> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
     if (sums.midUpperBits != 0) return stepMixedRow(cells, sums, tables_);
-    static const bool shuffles = automata::canShuffleBytes();
-    const int alive = shuffles ? detail::stepCleanRowShuffled(cells, sums, tables_)
-                                : detail::stepCleanRowPortable(cells, sums, tables_);
+    static const auto stepClean = automata::canShuffleWideBytes() ? detail::stepCleanRowAvx2
+                                  : automata::canShuffleBytes()   ? detail::stepCleanRowShuffled
+                                                                  : detail::stepCleanRowPortable;
+    const int alive = stepClean(cells, sums, tables_);
     return {sums.columns - alive, alive};
 }
 
@@ -152,9 +153,65 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
     return total;
 }
 
+__attribute__((target("avx2"))) int stepCleanRowAvx2(Cell* row, const automata::RowSums& sums,
+                                                     const RuleTables& tables) {
+    // Both halves of a 256-bit shuffle look up in their own 16 bytes, so each gets the table.
+    const __m256i born =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.born.data())));
+    const __m256i flip =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.flip.data())));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i aliveBytes = zero;
+    __m256i alive = zero;
+    const std::uint8_t* up = sums.up;
+    const std::uint8_t* mid = sums.mid;
+    const std::uint8_t* down = sums.down;
+    const int columns = sums.columns;
+    int j = 0;
+    int room = 255;
+    for (; j + 32 <= columns; j += 32) {
+        auto load = [j](const void* p) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
+        };
+        const __m256i own = load(row);
+        const __m256i count = _mm256_add_epi8(_mm256_add_epi8(load(up), load(mid)), load(down));
+        const __m256i next = _mm256_xor_si256(_mm256_shuffle_epi8(born, count),
+                                              _mm256_and_si256(_mm256_shuffle_epi8(flip, count), own));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j), next);
+        aliveBytes = _mm256_add_epi8(aliveBytes, next);
+        if (--room == 0) {
+            alive = _mm256_add_epi64(alive, _mm256_sad_epu8(aliveBytes, zero));
+            aliveBytes = zero;
+            room = 255;
+        }
+    }
+    alive = _mm256_add_epi64(alive, _mm256_sad_epu8(aliveBytes, zero));
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(alive), _mm256_extracti128_si256(alive, 1));
+    int total = _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves));
+    // Cleared by hand: GCC 12 puts no vzeroupper before the call below nor the return here, and
+    // with the upper halves of the 256-bit registers dirty every SSE instruction run after, in
+    // the tail and in the rest of the program, runs several times slower on this processor.
+    _mm256_zeroupper();
+    // The last cells of a row whose length is not a multiple of 32: a processor with AVX2 has
+    // the sixteen-cell shuffles too.
+    if (j < columns) {
+        automata::RowSums rest = sums;
+        rest.up += j;
+        rest.mid += j;
+        rest.down += j;
+        rest.columns -= j;
+        total += stepCleanRowShuffled(row + j, rest, tables);
+    }
+    return total;
+}
+
 #else
 
 int stepCleanRowShuffled(Cell* row, const automata::RowSums& sums, const RuleTables& tables) {
+    return stepCleanRowPortable(row, sums, tables);
+}
+
+int stepCleanRowAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables) {
     return stepCleanRowPortable(row, sums, tables);
 }
 

@@ -49,12 +49,14 @@ void chooseFromHistory(automata::Cell* out, const std::uint8_t* alive, const aut
 namespace detail {
 
 /// The rule over a row whose codes are all 0 and 1, returning its number of living cells.
-/// Two versions that give the same cells: one with SSSE3 byte shuffles, which look up sixteen
-/// cells' next states at once, and a portable one for processors without them
-/// (automata::canShuffleBytes). No portable loop reaches the shuffles' speed here: a lookup in
-/// a table chosen at run time does not vectorise without them.
+/// Three versions that give the same cells: with AVX2 byte shuffles, which look up 32 cells'
+/// next states at once (automata::canShuffleWideBytes), with SSSE3 ones, sixteen at once
+/// (automata::canShuffleBytes), and a portable one for processors without either. No portable
+/// loop reaches the shuffles' speed here: a lookup in a table chosen at run time does not
+/// vectorise without them.
 int stepCleanRowPortable(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables);
 int stepCleanRowShuffled(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables);
+int stepCleanRowAvx2(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables);
 
 }  // namespace detail
 

@@ -2,19 +2,22 @@
 // of ReferenceSteps.h, cell for cell and counter for counter, on random lattices: every border
 // and corner cell, 2-row and 2-column tori, rows longer than the step's vectors and chunks,
 // codes outside the states, every threshold pair, many rules, every memory depth and function
-// type, unknown types included.
+// type, unknown types included. Also the AVX2 sums of three neighbouring columns against the
+// portable ones.
 #include "Lattice.h"
 #include "LatticeLife.h"
 #include "LatticeLifeWMemory.h"
 #include "LatticeWMemory.h"
 #include "Limits.h"
 #include "ReferenceSteps.h"
+#include "TorusStep.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -30,9 +33,10 @@ struct Size {
     int rows;
 };
 
-// Rows of 1 to 2 vectors of 16 cells and a tail, a row longer than a counting chunk (240),
-// and tori of two rows or two columns, where a neighbour is counted from both sides.
-constexpr Size kSizes[] = {{2, 2}, {2, 7}, {9, 2}, {17, 3}, {33, 5}, {40, 2}, {3, 3}, {487, 3}};
+// Rows of 1 to 2 vectors of 16 or 32 cells and a tail, a row longer than a counting chunk
+// (240), and tori of two rows or two columns, where a neighbour is counted from both sides.
+constexpr Size kSizes[] = {{2, 2},  {2, 7},  {9, 2},  {17, 3}, {33, 5},
+                           {34, 4}, {40, 2}, {64, 2}, {65, 3}, {3, 3}, {487, 3}};
 
 // Codes a grid can only receive through changeSpace (or a loaded memory that recorded them).
 constexpr Cell kOutsideCodes[] = {3, 4, 5, -1, -2, 64, 127, -128};
@@ -244,6 +248,43 @@ TEST(StepEquivalence, LifeMemoryFollowsItsTableNotATypeSetSince) {
         slow.step();
         lattice.evolution();
         ASSERT_EQ(rowsOf(lattice.evolutionSpace()), rowsOf(slow.grid)) << "step " << step;
+    }
+}
+
+template <bool UpperBits>
+void expectTripleSumsAgree(const Grid& row) {
+    const int columns = row.columns();
+    std::vector<std::uint8_t> portable(static_cast<std::size_t>(columns), 0xEE);
+    std::vector<std::uint8_t> wide(static_cast<std::size_t>(columns), 0xEE);
+    const std::uint8_t portableUpper =
+        automata::detail::takeTripleSumsPortable<UpperBits>(row[0], portable.data(), columns);
+    const std::uint8_t wideUpper = automata::detail::takeTripleSumsAvx2<UpperBits>(row[0], wide.data(), columns);
+    EXPECT_EQ(wide, portable);
+    EXPECT_EQ(wideUpper, portableUpper);
+}
+
+// The sums of the AVX2 version, whose vectors read one column either side of their own and
+// whose last vector overlaps the one before, and its OR of the codes, which must see every
+// column, wrapped ends included.
+TEST(StepEquivalence, Avx2TripleSumsAgreeWithThePortableOnes) {
+    if (!automata::canShuffleWideBytes()) GTEST_SKIP() << "this processor has no AVX2";
+    std::mt19937 random(6);
+    for (const int columns : {2, 3, 5, 31, 32, 33, 34, 35, 36, 63, 64, 65, 66, 67, 97, 98, 487, 2048}) {
+        for (const double outside : {0.0, 0.3}) {
+            SCOPED_TRACE(testing::Message() << columns << " columns, outside share " << outside);
+            const Grid row = randomGrid({columns, 1}, 3, outside, random);
+            expectTripleSumsAgree<true>(row);
+            expectTripleSumsAgree<false>(row);
+        }
+        // One code with upper bits among 0 and 1, at every column in turn.
+        Grid row = randomGrid({columns, 1}, 2, 0.0, random);
+        for (int c = 0; c < columns; ++c) {
+            SCOPED_TRACE(testing::Message() << columns << " columns, code 4 at column " << c);
+            const Cell kept = row[0][c];
+            row[0][c] = 4;
+            expectTripleSumsAgree<true>(row);
+            row[0][c] = kept;
+        }
     }
 }
 
