@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -289,20 +291,37 @@ TEST(ConfigFileWrite, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
         first.cells()[i] = static_cast<automata::Cell>(i % 3);
         second.cells()[i] = static_cast<automata::Cell>((i / 7) % 3);
     }
+    // One save's duration sets the moments of the kills, however fast this build saves.
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(automata::writePlainFile(file, kExcitableFormat, first));
+    const auto saveMicros = std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count());
     std::srand(97);
     int sawFirst = 0;
     int sawSecond = 0;
     for (int round = 0; round < 24; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int k = 0;; ++k) automata::writePlainFile(file, kExcitableFormat, k % 2 == 0 ? second : first);
+            // Saves the second grid, then the first, and so on, telling after each save.
+            ::close(saved[0]);
+            for (int k = 0;; ++k) {
+                automata::writePlainFile(file, kExcitableFormat, k % 2 == 0 ? second : first);
+                const char done = 1;
+                if (::write(saved[1], &done, 1) != 1) std::_Exit(1);
+            }
         }
-        ::usleep(static_cast<useconds_t>(std::rand() % 40000));
+        ::close(saved[1]);
+        // After one or two whole saves, the kill falls somewhere in the next one.
+        char done = 0;
+        for (int k = 0; k < 1 + round % 2; ++k) ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        ::usleep(static_cast<useconds_t>(std::rand() % saveMicros));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(saved[0]);
         std::optional<automata::ConfigContent> content;
         testing::internal::CaptureStderr();
         traceOf([&] { content = automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile); });
