@@ -2,11 +2,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace window {
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The view paints its whole area itself, so the window does not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void ImageView::setImage(const QImage& image) {
@@ -15,9 +17,10 @@ void ImageView::setImage(const QImage& image) {
 }
 
 void ImageView::paintEvent(QPaintEvent* /*event*/) {
-    if (image_.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    const QRect covered = opaqueImages_ && !image_.isNull() ? QRect(QPoint(0, 0), image_.size()) : QRect();
+    for (const QRect& area : QRegion(rect()).subtracted(covered)) painter.fillRect(area, palette().window());
+    if (!image_.isNull()) painter.drawImage(0, 0, image_);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

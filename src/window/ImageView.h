@@ -18,6 +18,10 @@ public:
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }
 
+    /// Says that every pixel of the images shown is opaque, as the lattice pictures are: they
+    /// are then drawn straight into the window, sparing a fill of the background beneath.
+    void setOpaqueImages(bool opaque) { opaqueImages_ = opaque; }
+
 signals:
     /// A mouse button went down at `position` (top-left origin, the picture's pixels).
     void pointerPressed(QPoint position, Qt::MouseButton button);
@@ -32,6 +36,7 @@ protected:
 private:
     QImage image_;
     Qt::MouseButton held_ = Qt::NoButton;
+    bool opaqueImages_ = false;
 };
 
 }  // namespace window

@@ -86,6 +86,8 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
     auto* layout = new QVBoxLayout(latticeWindow_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     latticeView_ = new ImageView(latticeWindow_.get());
+    // Lattice pictures paint every pixel in colours the colour wells give, which are opaque.
+    latticeView_->setOpaqueImages(true);
     layout->addWidget(latticeView_);
     latticeWindow_->resize(480, 360);
 

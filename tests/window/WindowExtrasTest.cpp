@@ -433,4 +433,26 @@ TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
     EXPECT_TRUE(measured->text().isEmpty());
 }
 
+TEST(ImageViewPainting, ShowsThePictureAndTheWindowColourAroundIt) {
+    for (bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque pictures" : "any pictures");
+        window::ImageView view;
+        view.setOpaqueImages(opaque);
+        view.resize(40, 30);
+        QImage picture(20, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        picture.setPixelColor(0, 9, Qt::blue);
+        view.setImage(picture);
+        const QImage shown = view.grab().toImage();
+        const QColor window = view.palette().window().color();
+        EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_EQ(shown.pixelColor(0, 9), QColor(Qt::blue));
+        EXPECT_EQ(shown.pixelColor(25, 5), window);
+        EXPECT_EQ(shown.pixelColor(5, 20), window);
+        EXPECT_EQ(shown.pixelColor(39, 29), window);
+        view.setImage(QImage());
+        EXPECT_EQ(view.grab().toImage().pixelColor(5, 5), window);
+    }
+}
+
 }  // namespace
