@@ -32,6 +32,12 @@ struct RowSums {
     /// Every code of the row ORed together with its lowest bit cleared: 0 exactly when the
     /// row holds only the codes 0 and 1. Taken only for a step that asks for it, else 0.
     std::uint8_t midUpperBits;
+
+    /// The sums of the columns from `first` on, for a kernel that leaves a row's last cells
+    /// to another.
+    RowSums from(int first) const {
+        return {up + first, mid + first, down + first, columns - first, midUpperBits};
+    }
 };
 
 namespace detail {

@@ -143,11 +143,7 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     addUp();
     auto total = [](__m128i lanes) { return _mm_cvtsi128_si32(lanes) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)); };
     // The last cells of a row whose length is not a multiple of 16.
-    automata::RowSums rest = sums;
-    rest.up += j;
-    rest.mid += j;
-    rest.down += j;
-    rest.columns -= j;
+    const automata::RowSums rest = sums.from(j);
     const std::array<int, 3> tail = stepRowPortable(row + j, rest, above, below);
     const int nowExcited = total(excited) + tail[1];
     const int nowRefractory = total(refractory) + tail[2];
@@ -210,11 +206,7 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2(Cell* row, const 
     // The last cells of a row whose length is not a multiple of 32 (calling for none took a
     // tenth of a 2048 × 2048 step): a processor with AVX2 has the sixteen-cell shuffles too.
     if (j < columns) {
-        automata::RowSums rest = sums;
-        rest.up += j;
-        rest.mid += j;
-        rest.down += j;
-        rest.columns -= j;
+        const automata::RowSums rest = sums.from(j);
         const std::array<int, 3> tail = stepRowShuffled(row + j, rest, above, below);
         nowExcited += tail[1];
         nowRefractory += tail[2];

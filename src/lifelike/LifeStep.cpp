@@ -144,11 +144,7 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffled(Cell* row, const autom
     alive = _mm_add_epi64(alive, _mm_sad_epu8(aliveBytes, zero));
     int total = _mm_cvtsi128_si32(alive) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(alive, alive));
     // The last cells of a row whose length is not a multiple of 16.
-    automata::RowSums rest = sums;
-    rest.up += j;
-    rest.mid += j;
-    rest.down += j;
-    rest.columns -= j;
+    const automata::RowSums rest = sums.from(j);
     total += stepCleanRowPortable(row + j, rest, tables);
     return total;
 }
@@ -195,11 +191,7 @@ __attribute__((target("avx2"))) int stepCleanRowAvx2(Cell* row, const automata::
     // The last cells of a row whose length is not a multiple of 32: a processor with AVX2 has
     // the sixteen-cell shuffles too.
     if (j < columns) {
-        automata::RowSums rest = sums;
-        rest.up += j;
-        rest.mid += j;
-        rest.down += j;
-        rest.columns -= j;
+        const automata::RowSums rest = sums.from(j);
         total += stepCleanRowShuffled(row + j, rest, tables);
     }
     return total;
