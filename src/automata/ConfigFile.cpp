@@ -65,6 +65,18 @@ private:
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// A byte as a user can read it in a message: the character itself when printable, else its code.
+std::string describeByte(int c) {
+    if (c > 32 && c < 127) return std::string("'") + static_cast<char>(c) + "'";
+    return "of code " + std::to_string(c);
+}
+
+std::string describeWord(const std::string& word) {
+    for (const char c : word)
+        if (c <= 32 || c >= 127) return "a word that is not text";
+    return "\"" + word + "\"";
+}
+
 void skipSpace(ByteSource& in) {
     while (isSpace(in.peek())) in.get();
 }
@@ -97,18 +109,31 @@ std::string readWord(ByteSource& in) {
 
 // Reads rows × (columns cells, one separator of any kind). Cells must be '0' .. '0' + states - 1;
 // the separator may be missing only at the end of the file. Stores into `grid` when given.
-bool readCells(ByteSource& in, int rows, int columns, int states, Grid* grid) {
+// `part` names what is read for the reason of a refusal ("the grid", "history layer 2").
+support::Result<> readCells(ByteSource& in, int rows, int columns, int states, Grid* grid, const std::string& part) {
     const int top = '0' + states - 1;
     for (int r = 0; r < rows; ++r) {
         Cell* out = grid ? (*grid)[r] : nullptr;
         for (int c = 0; c < columns; ++c) {
             const int ch = in.get();
-            if (ch < '0' || ch > top) return false;
-            if (out) out[c] = static_cast<Cell>(ch - '0');
+            if (ch >= '0' && ch <= top) {
+                if (out) out[c] = static_cast<Cell>(ch - '0');
+                continue;
+            }
+            const std::string where = "Row " + std::to_string(r + 1) + " of " + part;
+            if (ch == EOF)
+                return support::fail("The file ends in row " + std::to_string(r + 1) + " of " + part + ", after " +
+                                     std::to_string(c) + " of its " + std::to_string(columns) + " cells.");
+            if (isSpace(ch))
+                return support::fail(where + " has " + std::to_string(c) + " cells; the size line says " +
+                                     std::to_string(columns) + ".");
+            return support::fail(where + ", column " + std::to_string(c + 1) + " holds the character " +
+                                 describeByte(ch) + ", which is no cell state (0 to " + std::to_string(states - 1) +
+                                 ").");
         }
         in.get();
     }
-    return true;
+    return {};
 }
 
 bool sizesFit(int rows, int columns) {
@@ -116,12 +141,20 @@ bool sizesFit(int rows, int columns) {
            static_cast<std::int64_t>(rows) * columns <= kMaxCells;
 }
 
+std::string magicWords(const FileFormat& format) {
+    return std::string(format.plainMagic) + " or " + std::string(format.memoryMagic);
+}
+
 // The one reading of a configuration file, shared by the check and the loaders. With `content`
 // the cells are kept; with `log` the diagnostic lines of a check are written.
 FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content) {
     FileCheck check;
+    auto refuse = [&](std::string reason) {
+        check.status = support::fail(std::move(reason));
+        return check;
+    };
     std::string word = readWord(in);
-    if (word.empty()) return check;
+    if (word.empty()) return refuse("The file is empty: it should start with " + magicWords(format) + ".");
     // The word is compared as a C string: a NUL byte ends it.
     word.resize(std::strlen(word.c_str()));
     if (word == format.plainMagic) {
@@ -131,23 +164,29 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
         check.fileType = kMemoryFile;
     } else {
         if (log) support::trace("%d x %d\n", check.rows, check.columns);
-        return check;
+        return refuse("The file starts with " + describeWord(word) + ", not " + magicWords(format) + ".");
     }
 
     const std::optional<int> rows = readInt(in);
     const std::optional<int> columns = rows ? readInt(in) : std::nullopt;
-    if (!rows || !columns) return check;
+    if (!rows || !columns)
+        return refuse("The size line does not hold two whole numbers, the rows and the columns.");
     check.rows = *rows;
     check.columns = *columns;
     if (check.fileType == kPlainFile && log) support::systemLog("Se leeran %d x %d celulas", check.rows, check.columns);
-    if (!sizesFit(check.rows, check.columns)) return check;
+    if (!sizesFit(check.rows, check.columns))
+        return refuse("The size line asks for " + std::to_string(check.rows) + " x " + std::to_string(check.columns) +
+                      " cells; a lattice needs at least " + std::to_string(kMinSide) + " rows and " +
+                      std::to_string(kMinSide) + " columns, and at most " + std::to_string(kMaxCells) + " cells.");
 
     int tau = 0;
     if (check.fileType == kMemoryFile) {
         const std::optional<int> depth = readInt(in);
-        if (!depth) return check;
+        if (!depth) return refuse("The memory depth (tau) after the size line is missing.");
         check.tau = *depth;
-        if (check.tau < 1 || check.tau > kMaxTau) return check;
+        if (check.tau < 1 || check.tau > kMaxTau)
+            return refuse("The memory depth (tau) is " + std::to_string(check.tau) + "; it must be 1 to " +
+                          std::to_string(kMaxTau) + ".");
         tau = check.tau;
     }
     in.get();  // the end of the header line, whatever it is
@@ -156,30 +195,46 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     // each of them, so a file cut short costs no more memory than what it holds, whatever sizes
     // its header promises.
     const std::int64_t cells = static_cast<std::int64_t>(check.rows) * check.columns;
+    const std::string cutShort = "The file is shorter than the " + std::to_string(check.rows) + " x " +
+                                 std::to_string(check.columns) + " cells its size line promises.";
     for (int k = 0; k < tau; ++k) {
         Grid* layer = nullptr;
         if (content) {
-            if (!in.mayHold(cells)) return check;
+            if (!in.mayHold(cells)) return refuse(cutShort);
             layer = &content->layers.emplace_back(check.columns, check.rows);
         }
-        if (!readCells(in, check.rows, check.columns, format.states, layer)) return check;
+        const std::string part = "history layer " + std::to_string(k + 1) + " of " + std::to_string(tau);
+        if (support::Result<> read = readCells(in, check.rows, check.columns, format.states, layer, part); !read)
+            return refuse(read.error());
         in.get();  // the empty line after a layer
     }
     if (content) {
-        if (!in.mayHold(cells)) return check;
+        if (!in.mayHold(cells)) return refuse(cutShort);
         content->grid.resize(check.columns, check.rows);
     }
-    if (!readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr)) return check;
+    if (support::Result<> read =
+            readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr, "the grid");
+        !read)
+        return refuse(read.error());
     if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
 
     if (log) support::trace("%d x %d\n", check.rows, check.columns);
-    check.valid = true;
+    check.status = {};
     return check;
 }
 
 FilePtr openForReading(const std::filesystem::path& path) {
+    // fopen opens a folder for reading on Linux; reading it then fails, which the parse takes
+    // for an empty file. A folder is said to be one.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return FilePtr(std::fopen(path.c_str(), "rb"));
 }
+
+support::Error cannotOpen() { return support::fail(std::string("The file cannot be opened: ") + std::strerror(errno) + "."); }
 
 // The file a save really writes: symbolic links followed, dangling ones included, so that
 // replacing the file does not replace the link.
@@ -206,11 +261,12 @@ void appendRow(std::string& out, std::span<const Cell> row) {
 
 template <class WriteBody>
 bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody) {
+    errno = 0;
     const std::filesystem::path target = resolveLinks(requested);
     // Replacing a file only needs the folder's permission; the file's own must be asked.
     if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
+        return false;  // errno says why
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     // A short fixed name, so that a file name near the system's limit still leaves room.
     std::string pattern = (folder / ".saving-XXXXXX").string();
@@ -246,8 +302,20 @@ bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody)
     bool ok = ::fchmod(fd, mode) == 0 && writeBody(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
     ok = (std::fclose(file) == 0) && ok;
     if (ok) ok = std::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(pattern.c_str());
+    if (!ok) {
+        const int error = errno;
+        ::unlink(pattern.c_str());
+        errno = error;
+    }
     return ok;
+}
+
+// The answer of a write: the reason is the system's word for the last failure.
+support::Result<> written(const std::filesystem::path& path, bool ok) {
+    if (ok) return {};
+    const int error = errno;
+    return support::fail("The file " + path.string() + " could not be written: " +
+                         (error != 0 ? std::strerror(error) : "the disk refused the data") + ".");
 }
 
 bool writeGrid(std::FILE* file, const Grid& grid) {
@@ -265,33 +333,47 @@ bool writeGrid(std::FILE* file, const Grid& grid) {
 
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format) {
     FilePtr file = openForReading(path);
-    if (!file) return {};
+    if (!file) return FileCheck{.status = cannotOpen()};
     ByteSource in(file.get());
     return parse(in, format, true, nullptr);
 }
 
-std::optional<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
-                                            int fileType) {
+support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                              Diagnostics diagnostics) {
     FilePtr file = openForReading(path);
-    if (!file) return std::nullopt;
+    if (!file) return cannotOpen();
     ByteSource in(file.get());
     ConfigContent content;
-    const FileCheck check = parse(in, format, false, &content);
-    if (!check.valid || check.fileType != fileType) return std::nullopt;
+    FileCheck check = parse(in, format, diagnostics == Diagnostics::Written, &content);
+    if (!check.valid()) return support::Error{check.status.error()};
+    content.check = std::move(check);
     return content;
 }
 
-bool writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid) {
-    return writeReplacing(path, [&](std::FILE* file) {
+support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                              int fileType) {
+    support::Result<ConfigContent> content = readConfigFile(path, format, Diagnostics::None);
+    if (!content) return content;
+    if (content->check.fileType != fileType) {
+        const std::string word(fileType == kPlainFile ? format.plainMagic : format.memoryMagic);
+        return support::fail(fileType == kPlainFile ? "It holds a memory, where a plain file (" + word + ") is needed."
+                                                    : "It holds no memory, where a memory file (" + word +
+                                                          ") is needed.");
+    }
+    return content;
+}
+
+support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid) {
+    return written(path, writeReplacing(path, [&](std::FILE* file) {
         return std::fprintf(file, "%.*s\n%d %d\n", static_cast<int>(format.plainMagic.size()),
                             format.plainMagic.data(), grid.rows(), grid.columns()) > 0 &&
                writeGrid(file, grid);
-    });
+    }));
 }
 
-bool writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
-                     std::span<const Grid* const> layers, const Grid& grid) {
-    return writeReplacing(path, [&](std::FILE* file) {
+support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
+                                  std::span<const Grid* const> layers, const Grid& grid) {
+    return written(path, writeReplacing(path, [&](std::FILE* file) {
         if (std::fprintf(file, "%.*s\n%d %d\n%d\n", static_cast<int>(format.memoryMagic.size()),
                          format.memoryMagic.data(), grid.rows(), grid.columns(),
                          static_cast<int>(layers.size())) <= 0)
@@ -299,7 +381,7 @@ bool writeMemoryFile(const std::filesystem::path& path, const FileFormat& format
         for (const Grid* layer : layers)
             if (!writeGrid(file, *layer) || std::fputc('\n', file) == EOF) return false;
         return writeGrid(file, grid);
-    });
+    }));
 }
 
 }  // namespace automata

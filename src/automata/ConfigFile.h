@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Grid.h"
+#include "support/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,14 +29,17 @@ inline constexpr int kUnknownFile = -1;
 inline constexpr int kPlainFile = 0;
 inline constexpr int kMemoryFile = 1;
 
-/// The answer of `checkConfigFile`. `rows`, `columns` and `tau` are meaningful only when
-/// `valid`; `tau` is -1 for a plain file.
+/// The answer of `checkConfigFile`: the kind the first word names (also for a file refused
+/// later), then, meaningful only when the file is valid, its sizes; `tau` is -1 for a plain file.
 struct FileCheck {
-    bool valid = false;
     int fileType = kUnknownFile;
     int rows = -1;
     int columns = -1;
     int tau = -1;
+    /// Whether a lattice can load the file, or why not.
+    support::Result<> status = support::fail("The file has not been read.");
+
+    bool valid() const { return status.ok(); }
 };
 
 /// Reads the whole file without building a lattice and says whether a lattice can load it:
@@ -44,27 +48,36 @@ struct FileCheck {
 /// Content after the last row is not examined. Writes the diagnostic lines of a file check.
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format);
 
-/// What a file holds: the current grid and, for a memory file, the history layers, oldest first.
+/// What a file holds: its check, the current grid and, for a memory file, the history layers,
+/// oldest first.
 struct ConfigContent {
+    FileCheck check;
     Grid grid;
     std::vector<Grid> layers;
 };
 
-/// Reads a file of kind `fileType` whole, checking it as `checkConfigFile` does. Answers nothing
-/// when the file cannot be read, is of another kind or fails the check, so that a caller can
-/// leave its lattice untouched.
-std::optional<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
-                                            int fileType);
+/// Whether a read writes the diagnostic lines of a check.
+enum class Diagnostics { None, Written };
+
+/// Reads a file whole, checked as `checkConfigFile` checks it, keeping its cells: a caller
+/// checks and loads from the same bytes. Fails, with the reason, when the file cannot be read or
+/// fails the check; a caller then leaves its lattice untouched.
+support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                              Diagnostics diagnostics);
+
+/// As above, silently, and failing also for a file of another kind than `fileType`.
+support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
+                                              int fileType);
 
 /// Writes a plain file of `grid`. Writes through a temporary file in the same folder renamed
 /// into place, so an existing file is replaced whole or not at all; a symbolic link is followed
 /// to the file it names, and an existing file keeps its permissions. A folder that takes no new
-/// file leaves only writing a writable file in place. False when anything fails.
-bool writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
+/// file leaves only writing a writable file in place. Fails, with the reason, when anything fails.
+support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
 
 /// Writes a memory file: the history `layers` (oldest first, each shaped like `grid`) and the
 /// current `grid`, in the same safe way as `writePlainFile`.
-bool writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
-                     std::span<const Grid* const> layers, const Grid& grid);
+support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
+                                  std::span<const Grid* const> layers, const Grid& grid);
 
 }  // namespace automata

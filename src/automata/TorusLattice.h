@@ -8,6 +8,7 @@
 #include "MemoryHistory.h"
 #include "TorusStep.h"
 #include "Trace.h"
+#include "support/Result.h"
 
 #include <array>
 #include <cassert>
@@ -127,44 +128,42 @@ protected:
         stepGrids(rule, [](int) {}, [](int) {});
     }
 
-    bool savePlain(const std::filesystem::path& path, const FileFormat& format) const {
+    support::Result<> writePlain(const std::filesystem::path& path, const FileFormat& format) const {
         return writePlainFile(path, format, evolutionSpace_);
     }
 
-    /// Loads a plain file whole or not at all: the file's size and grid, step count 0,
-    /// counters recounted.
-    bool loadPlain(const std::filesystem::path& path, const FileFormat& format) {
-        std::optional<ConfigContent> content = readConfigFile(path, format, kPlainFile);
-        if (!content) return false;
-        resizeGrids(content->grid.columns(), content->grid.rows());
-        evolutionSpace_ = std::move(content->grid);
+    /// Takes a plain file's content, read and checked whole: its size and grid, step count 0,
+    /// counters recounted. Fails, changing nothing, for a memory file's content.
+    support::Result<> adoptPlain(ConfigContent&& content) {
+        if (content.check.fileType != kPlainFile) return support::fail("It holds a memory, where a plain file is needed.");
+        resizeGrids(content.grid.columns(), content.grid.rows());
+        evolutionSpace_ = std::move(content.grid);
         times_ = 0;
         recount();
         support::trace("Dimensiones %d x %d\n", getLines(), getRing());
-        return true;
+        return {};
     }
 
-    bool saveMemory(const std::filesystem::path& path, const FileFormat& format,
-                    const MemoryHistory<States>& history) const {
+    support::Result<> writeMemory(const std::filesystem::path& path, const FileFormat& format,
+                                  const MemoryHistory<States>& history) const {
         return writeMemoryFile(path, format, history.layers(), evolutionSpace_);
     }
 
-    /// Loads a memory file whole or not at all: the file's history replaces `history`, then
-    /// `resize(columns, rows)` sizes the lattice for it (grids and memory table; the history is
-    /// already in place, so none is built only to be dropped), the file's grid comes in, the
-    /// step count becomes tau and the counters are recounted. The caller rebuilds its table.
+    /// Takes a memory file's content, read and checked whole: the file's history replaces
+    /// `history`, then `resize(columns, rows)` sizes the lattice for it (grids and memory table;
+    /// the history is already in place, so none is built only to be dropped), the file's grid
+    /// comes in, the step count becomes tau and the counters are recounted. The caller rebuilds
+    /// its table. Fails, changing nothing, for a plain file's content.
     template <class Resize>
-    bool loadMemory(const std::filesystem::path& path, const FileFormat& format, MemoryHistory<States>& history,
-                    Resize resize) {
-        std::optional<ConfigContent> content = readConfigFile(path, format, kMemoryFile);
-        if (!content) return false;
-        const int tau = static_cast<int>(content->layers.size());
-        history.adopt(std::move(content->layers));
-        resize(content->grid.columns(), content->grid.rows());
-        evolutionSpace_ = std::move(content->grid);
+    support::Result<> adoptMemory(ConfigContent&& content, MemoryHistory<States>& history, Resize resize) {
+        if (content.check.fileType != kMemoryFile) return support::fail("It holds no memory, where a memory file is needed.");
+        const int tau = static_cast<int>(content.layers.size());
+        history.adopt(std::move(content.layers));
+        resize(content.grid.columns(), content.grid.rows());
+        evolutionSpace_ = std::move(content.grid);
         times_ = tau;
         recount();
-        return true;
+        return {};
     }
 
     Grid evolutionSpace_;

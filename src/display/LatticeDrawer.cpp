@@ -1,7 +1,6 @@
 #include "LatticeDrawer.h"
 
 #include "CellPicture.h"
-#include "Trace.h"
 
 #include <array>
 
@@ -10,41 +9,25 @@ void LatticeDrawer::drawInImage(display::Picture& picture, const automata::Grid&
     display::paintCells(picture, grid, columns, rows, cellSize_, colorRest_, states);
 }
 
-display::Picture LatticeDrawer::pictureOfActive() {
+display::Picture LatticeDrawer::drawActive() {
     const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
-    display::Picture picture = display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
-    recordCounters();
+    return display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
+}
+
+display::Picture LatticeDrawer::pictureOfActive() {
+    display::Picture picture = drawActive();
+    simulation_.recordCounters();
     return picture;
 }
 
 display::Picture LatticeDrawer::getInitialImage() {
-    clearHistory();
+    simulation_.restartHistory();
     return pictureOfActive();
 }
 
 display::Picture LatticeDrawer::getEvolutionImage() {
-    stepActive();
+    simulation_.step();
     return pictureOfActive();
 }
 
-void LatticeDrawer::changeToLatticeWM(int tau, int functionType, int theta1, int theta2) {
-    switchToMemory(tau, functionType, theta1, theta2, /*typeFirst=*/false);
-}
-
-bool LatticeDrawer::setupLatticeFromFile(int theta1, int theta2, const std::filesystem::path& path) {
-    const bool loaded = loadPlain(theta1, theta2, path);
-    support::trace("Cargo el archivo\n");
-    return loaded;
-}
-
-bool LatticeDrawer::setupLatticeWMFromFile(int functionType, int theta1, int theta2,
-                                           const std::filesystem::path& path) {
-    const bool loaded = loadMemory(functionType, theta1, theta2, path);
-    support::trace("Configuro lattWM\n");
-    return loaded;
-}
-
-display::Picture LatticeDrawer::getCurrentImage() {
-    const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
-    return display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
-}
+display::Picture LatticeDrawer::getCurrentImage() { return drawActive(); }

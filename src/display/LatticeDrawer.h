@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Color.h"
-#include "ExcitableLattices.h"
+#include "ExcitableModel.h"
 #include "CellPicture.h"
 #include "Picture.h"
 
@@ -10,11 +10,11 @@
 
 #include <filesystem>
 
-/// Set-ups, switches and files go to the active lattice; every picture appends the active
-/// lattice's counters to the population history.
-class LatticeDrawer : public display::ExcitableLattices {
+/// Set-ups, switches and files go to the active lattice of its simulation; every picture
+/// appends the active lattice's counters to the population history.
+class LatticeDrawer : public display::ExcitableModel {
 public:
-    LatticeDrawer() = default;
+    LatticeDrawer() : ExcitableModel(simulation::kExcitableFlat) {}
 
     /// Fills `picture` with the rest colour and draws a cellSize square for every excited and
     /// refractory cell of `grid` (row 0 at the top).
@@ -27,15 +27,6 @@ public:
     /// The picture of the active lattice as it is now, recording nothing: for cells set by
     /// hand between steps, which the next step's counts take in.
     display::Picture getCurrentImage();
-
-    /// Makes the memory lattice active, carrying the cells over from the plain one when that
-    /// was active; the memory then starts from those cells.
-    void changeToLatticeWM(int tau, int functionType, int theta1, int theta2);
-
-    /// Loads a plain file into the plain lattice (then active). False when it cannot be loaded.
-    bool setupLatticeFromFile(int theta1, int theta2, const std::filesystem::path& path);
-    /// Loads a memory file into the memory lattice (then active). False when it cannot be loaded.
-    bool setupLatticeWMFromFile(int functionType, int theta1, int theta2, const std::filesystem::path& path);
 
     const display::Color& colorRest() const { return colorRest_; }
     void setColorRest(const display::Color& color) { colorRest_ = color; }
@@ -50,6 +41,7 @@ public:
 
 private:
     display::Picture pictureOfActive();
+    display::Picture drawActive();
 
     display::PictureRecycler pictures_;
 

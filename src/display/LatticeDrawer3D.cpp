@@ -7,36 +7,23 @@ display::Picture LatticeDrawer3D::getInitialImage(const display::Color& rest, co
                                                   const display::Color& background, const display::Color& border,
                                                   bool showRest, bool showExcited, bool showRefractory, int width,
                                                   int height, int axis, bool relief) {
-    clearHistory();
+    simulation_.restartHistory();
     const Lattice& lattice = active();
     display::Picture picture = frames_.initial(width, height, background, lattice.evolutionSpace(), [&] {
         return std::make_unique<quendra::Plane>(lattice.getRing(), lattice.getLines(), width, height, axis, showRest,
                                                 showExcited, showRefractory, rest, excited, refractory, border,
                                                 relief);
     });
-    recordCounters();
+    simulation_.recordCounters();
     return picture;
 }
 
 display::Picture LatticeDrawer3D::getEvolutionImage() {
     if (!frames_.plane()) return frames_.next(active().evolutionSpace());
-    stepActive();
+    simulation_.step();
     display::Picture picture = frames_.next(active().evolutionSpace());
-    recordCounters();
+    simulation_.recordCounters();
     return picture;
-}
-
-void LatticeDrawer3D::changeToLatticeWM(int tau, int functionType, int theta1, int theta2) {
-    switchToMemory(tau, functionType, theta1, theta2, /*typeFirst=*/true);
-}
-
-bool LatticeDrawer3D::setupLatticeFromFile(int theta1, int theta2, const std::filesystem::path& path) {
-    return loadPlain(theta1, theta2, path);
-}
-
-bool LatticeDrawer3D::setupLatticeWMFromFile(int functionType, int theta1, int theta2,
-                                             const std::filesystem::path& path) {
-    return loadMemory(functionType, theta1, theta2, path);
 }
 
 void LatticeDrawer3D::setDisplayEdges(bool relief) {

@@ -3,19 +3,19 @@
 #pragma once
 
 #include "Color.h"
-#include "ExcitableLattices.h"
+#include "ExcitableModel.h"
 #include "IsometricFrames.h"
 #include "Picture.h"
 #include "Plane.h"
 
 #include <filesystem>
 
-/// Owns the excitable lattices (set-ups, switches, counters and history as the flat drawer),
+/// Owns its excitable simulation (set-ups, switches, counters and history as the flat drawer),
 /// the block plane of the current picture and a copy of the last picture. Calls that need a
 /// plane, made before the first initial picture, do nothing.
-class LatticeDrawer3D : public display::ExcitableLattices {
+class LatticeDrawer3D : public display::ExcitableModel {
 public:
-    LatticeDrawer3D() = default;
+    LatticeDrawer3D() : ExcitableModel(simulation::kExcitableIsometric) {}
 
     /// Restarts the history, builds a new plane for the active lattice and returns the picture
     /// of its present states on `background`.
@@ -26,15 +26,6 @@ public:
     /// Steps the active lattice and returns the new picture in front of the earlier ones.
     /// Before the first initial picture it returns an empty picture and steps nothing.
     display::Picture getEvolutionImage();
-
-    /// Makes the memory lattice active, carrying the cells over from the plain one when that
-    /// was active; the memory then starts from those cells.
-    void changeToLatticeWM(int tau, int functionType, int theta1, int theta2);
-
-    /// Loads a plain file into the plain lattice (then active). False when it cannot be loaded.
-    bool setupLatticeFromFile(int theta1, int theta2, const std::filesystem::path& path);
-    /// Loads a memory file into the memory lattice (then active). False when it cannot be loaded.
-    bool setupLatticeWMFromFile(int functionType, int theta1, int theta2, const std::filesystem::path& path);
 
     /// Relief on or off from the next picture.
     void setDisplayEdges(bool relief);

@@ -6,21 +6,21 @@ display::Picture LatticeLifeDrawer3D::getInitialImage(const display::Color& deat
                                                       const display::Color& background,
                                                       const display::Color& border, bool showDeath, bool showAlive,
                                                       int width, int height, int axis, bool relief) {
-    clearHistory();
+    simulation_.restartHistory();
     const LatticeLife& lattice = active();
     display::Picture picture = frames_.initial(width, height, background, lattice.evolutionSpace(), [&] {
         return std::make_unique<tolvika::Plane>(lattice.getRing(), lattice.getLines(), width, height, axis, showDeath,
                                                 showAlive, death, alive, border, relief);
     });
-    recordCounters();
+    simulation_.recordCounters();
     return picture;
 }
 
 display::Picture LatticeLifeDrawer3D::getEvolutionImage() {
     if (!frames_.plane()) return frames_.next(active().evolutionSpace());
-    stepActive();
+    simulation_.step();
     display::Picture picture = frames_.next(active().evolutionSpace());
-    recordCounters();
+    simulation_.recordCounters();
     return picture;
 }
 

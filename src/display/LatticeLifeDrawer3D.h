@@ -4,13 +4,14 @@
 
 #include "Color.h"
 #include "IsometricFrames.h"
-#include "LatticeLifeDrawer.h"
+#include "LifeModel.h"
 #include "Picture.h"
 #include "Plane.h"
 
-/// The flat drawer's lattices, set-ups, switches, counters and history, with pictures made by
-/// a block plane. Calls that need a plane, made before the first initial picture, do nothing.
-class LatticeLifeDrawer3D : public LatticeLifeDrawer {
+/// Owns its Life-like simulation (set-ups, switches, counters and history as the flat drawer),
+/// with pictures made by a block plane. Calls that need a plane, made before the first initial
+/// picture, do nothing.
+class LatticeLifeDrawer3D : public display::LifeModel {
 public:
     LatticeLifeDrawer3D() = default;
 
@@ -21,7 +22,7 @@ public:
                                      bool showAlive, int width, int height, int axis, bool relief);
     /// Steps the active lattice and returns the new picture in front of the earlier ones.
     /// Before the first initial picture it returns an empty picture and steps nothing.
-    display::Picture getEvolutionImage() override;
+    display::Picture getEvolutionImage();
 
     /// New state and border colours from the next picture.
     void changeDisplayColors(const display::Color& death, const display::Color& alive, const display::Color& border);

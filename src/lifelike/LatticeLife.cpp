@@ -17,6 +17,7 @@ void LatticeLife::setupRule(std::string_view birth, std::string_view survival) {
 
 void LatticeLife::setRandomCondition(double death, [[maybe_unused]] double alive) {
     randomFill({death});
+    randomStarted();
 }
 
 void LatticeLife::changeSpace(const automata::Grid& grid) {
@@ -24,14 +25,4 @@ void LatticeLife::changeSpace(const automata::Grid& grid) {
     times_ = 0;
 }
 
-void LatticeLife::evolution() { plainEvolution(); }
-
-void LatticeLife::plainEvolution() { stepGrids(lifelike::RowRule(ruleTables())); }
-
-bool LatticeLife::save(const std::filesystem::path& path) const {
-    return savePlain(path, automata::kLifeFormat);
-}
-
-bool LatticeLife::loadSpaceFromFile(const std::filesystem::path& path) {
-    return loadPlain(path, automata::kLifeFormat);
-}
+void LatticeLife::evolution() { stepGrids(rowRule()); }

@@ -22,14 +22,14 @@ public:
 
     /// New zeroed grid of `columns` × `rows` (each at least 2). Counters, step count and rule
     /// are unchanged.
-    void setDimensions(int columns, int rows) { resizeGrids(columns, rows); }
+    virtual void setDimensions(int columns, int rows) { resizeGrids(columns, rows); }
 
     /// Every cell dead; the step count is unchanged.
     virtual void clear() { clearGrids(); }
 
     /// Random start: a cell is dead when its draw r <= `death`, alive otherwise; the second
     /// argument is not consulted. Resets the step count.
-    virtual void setRandomCondition(double death, double alive);
+    void setRandomCondition(double death, double alive);
 
     /// One synchronous step; recounts and adds 1 to the step count.
     virtual void evolution();
@@ -50,19 +50,32 @@ public:
     bool born(int neighbours) const { return b_[static_cast<std::size_t>(neighbours)] != 0; }
     bool survives(int neighbours) const { return s_[static_cast<std::size_t>(neighbours)] != 0; }
 
-    /// Writes the grid as a plain file. False when the file cannot be written; an existing
-    /// file is then left as it was.
-    virtual bool save(const std::filesystem::path& path) const;
+    /// Writes the grid as a plain file (a memory lattice: a memory file). False when the file
+    /// cannot be written; an existing file is then left as it was.
+    bool save(const std::filesystem::path& path) const { return write(path).ok(); }
+    /// As `save`, with the reason of a failure.
+    virtual support::Result<> write(const std::filesystem::path& path) const { return writePlain(path, format()); }
 
-    /// Loads a plain file: the file's size and grid, step count 0, counters recounted.
-    /// The file is read and checked whole first; on failure the lattice is left as it was.
-    virtual bool loadSpaceFromFile(const std::filesystem::path& path);
+    /// Loads a plain file (a memory lattice: a memory file): the file's size and grid, step
+    /// count 0, counters recounted. The file is read and checked whole first; on failure the
+    /// lattice is left as it was.
+    bool loadSpaceFromFile(const std::filesystem::path& path) {
+        support::Result<automata::ConfigContent> content = automata::readConfigFile(path, format(), fileKind());
+        return content && load(std::move(*content)).ok();
+    }
+    /// Takes the content of a file already read and checked whole, of the kind this lattice
+    /// holds; on failure, with the reason, the lattice is left as it was.
+    virtual support::Result<> load(automata::ConfigContent&& content) { return adoptPlain(std::move(content)); }
+    /// The kind of file this lattice saves and loads: automata::kPlainFile or kMemoryFile.
+    virtual int fileKind() const { return automata::kPlainFile; }
+
+    static const automata::FileFormat& format() { return automata::kLifeFormat; }
 
 protected:
-    /// The plain step, without the memory of subclasses.
-    void plainEvolution();
+    /// Called at the end of every random start, for what a subclass keeps beside the grid.
+    virtual void randomStarted() {}
     /// The rule as the row steps read it.
-    lifelike::RuleTables ruleTables() const { return lifelike::makeRuleTables(b_, s_); }
+    lifelike::RowRule rowRule() const { return lifelike::RowRule(lifelike::makeRuleTables(b_, s_)); }
 
 private:
     std::array<int, 9> b_{};

@@ -2,72 +2,42 @@
 // last tau states, then follow the birth/survival rule.
 #pragma once
 
-#include "LatticeLife.h"
-#include "MemoryHistory.h"
+#include "automata/MemoryLattice.h"
+#include "lifelike/LatticeLife.h"
 
-#include <vector>
+#include <array>
+#include <cstdint>
+
+namespace lifelike {
+
+/// What a Life-like memory chooses: function type 0 the more frequent state, 1 the less
+/// frequent (-1, keeping the newest state, on a tie), 2 alive when the history holds an even
+/// number of living states; any other type keeps every cell's newest state.
+///
+/// Unlike the excitable medium's, this memory rebuilds its table at every random start and at
+/// every change of depth, the current depth too, and a new function type waits for the next
+/// rebuild: every caller sets the type before one.
+struct Memory {
+    static constexpr int kStates = 2;
+    static constexpr bool kRandomStartRebuildsTable = true;
+    static constexpr bool kChangeTauRebuildsFirst = true;
+    static constexpr bool kTypeChangeRebuildsTable = false;
+
+    static int tableEntry(int type, const std::array<int, 2>& counts) {
+        if (type == 0 || type == 1) return automata::frequencyChoice(type == 1, counts);
+        if (type == 2) return counts[1] % 2 == 0 ? 1 : 0;
+        return -1;
+    }
+
+    static void chooseRow(automata::Cell* out, const std::array<const std::uint8_t*, 1>& counts,
+                          const automata::Cell* newest, int columns, int type, int tau) {
+        chooseFromHistory(out, counts[0], newest, columns, type, tau);
+    }
+};
+
+}  // namespace lifelike
 
 /// Until a cell's history of `tau` states is full the lattice steps like a `LatticeLife` and
-/// only records. Afterwards every step first replaces each cell by the state its history
-/// chooses, then makes the plain step. Function types: 0 the more frequent state, 1 the less
-/// frequent (a tie keeps the newest state), 2 alive when the history holds an even number of
-/// living states; any other type keeps every cell's newest state.
-class LatticeLifeWMemory : public LatticeLife {
-public:
-    LatticeLifeWMemory() = default;
-
-    /// New zeroed grid of `columns` × `rows` and a history of depth `tau` (1 to kMaxTau) whose
-    /// oldest entry is the (zero) grid; rebuilds the memory function table.
-    void setDimensions(int columns, int rows, int tau);
-
-    int getTau() const { return history_.tau(); }
-
-    /// Grid and history all dead; step count and table unchanged.
-    void clear() override;
-
-    /// The random start of `LatticeLife`, a history holding only the new grid as entry 0, and
-    /// a rebuilt table.
-    void setRandomCondition(double death, double alive) override;
-
-    /// The edit of `LatticeLife::setCell`, also written into the cell's newest history entry, so
-    /// that what the memory holds for the cell is the edit too.
-    bool setCell(int column, int row, int state) override;
-
-    /// Rebuilds the table for the current depth and function type, writing one trace line
-    /// per entry.
-    void computeMemoryFunction();
-
-    /// One step with memory.
-    void evolution() override;
-
-    /// Rebuilds the table; a new depth then restarts the history from the current grid and the
-    /// step count from 0.
-    void changeTau(int tau);
-
-    /// Restarts the memory from the current grid: each cell's history holds only its current
-    /// state, as after a change of depth, and the step count becomes 0.
-    void restartHistory();
-
-    int functionType() const { return functionType_; }
-    /// Stores the type; the table follows it at its next rebuild.
-    void setFunctionType(int type) { functionType_ = type; }
-
-    /// Table entry for a history of `dead` and `alive` states (each 0..tau): the chosen state,
-    /// or -1 when the history decides nothing.
-    int memoryFunction(int dead, int alive) const;
-
-    /// Writes the history and the grid as a memory file.
-    bool save(const std::filesystem::path& path) const override;
-
-    /// Loads a memory file whole or not at all: size, depth, history and grid; the table is
-    /// rebuilt and the step count set to the depth, so the next step uses the loaded history.
-    bool loadSpaceFromFile(const std::filesystem::path& path) override;
-
-private:
-    automata::MemoryHistory<2> history_;
-    std::vector<int> memoryFunction_;      // (tau+1)^2 entries, [dead][alive]
-    // Function type and depth of the last table built; a step chooses as that table says.
-    int choiceType_ = 0;
-    int choiceTau_ = 0;
-    int functionType_ = 0;
-};
+/// only records; afterwards every step first replaces each cell by the state its history
+/// chooses (`lifelike::Memory`), then makes the plain step.
+class LatticeLifeWMemory final : public automata::MemoryLattice<LatticeLife, lifelike::Memory> {};

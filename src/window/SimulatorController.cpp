@@ -456,7 +456,7 @@ bool SimulatorController::validateFile(const QString& path) {
     tmpTau_ = check.tau;
     tmpLines_ = check.rows;
     tmpRing_ = check.columns;
-    return check.valid;
+    return check.valid();
 }
 
 void SimulatorController::showError(const QString& message) { dialogs_.showError(this, message); }

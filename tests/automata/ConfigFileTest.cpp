@@ -47,7 +47,7 @@ void expectChecks(const FileFormat& format, const std::vector<CheckCase>& cases)
         testing::internal::CaptureStderr();
         traceOf([&] { check = checkConfigFile(folder.write("f.txt", c.content), format); });
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(check.valid, c.valid);
+        EXPECT_EQ(check.valid(), c.valid);
         EXPECT_EQ(check.fileType, c.fileType);
         if (c.valid) {
             EXPECT_EQ(check.rows, c.rows);
@@ -127,8 +127,8 @@ TEST(ConfigFileCheck, LifeFiles) {
 TEST(ConfigFileCheck, MissingOrUnreadableFiles) {
     ScratchFolder folder;
     EXPECT_EQ(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).fileType, -1);
-    EXPECT_FALSE(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).valid);
-    EXPECT_FALSE(checkConfigFile(folder.path(), kLifeFormat).valid);  // a folder
+    EXPECT_FALSE(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).valid());
+    EXPECT_FALSE(checkConfigFile(folder.path(), kLifeFormat).valid());  // a folder
 }
 
 TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
@@ -164,7 +164,7 @@ TEST(ConfigFileCheck, SystemLogSwitchSilencesOnlyTheLogLines) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   on ? "Es un Q7\nSe leeran 2 x 3 celulas\nSe acabo de leer\n" : "");
         EXPECT_EQ(trace, "2 x 3\n");
-        EXPECT_TRUE(check.valid);
+        EXPECT_TRUE(check.valid());
     }
     support::setSystemLogEnabled(was);
 }
@@ -270,9 +270,9 @@ TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
     EXPECT_EXIT(
         {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-            const bool saved = automata::writePlainFile(file, kExcitableFormat, grid);
+            const bool saved = automata::writePlainFile(file, kExcitableFormat, grid).ok();
             // A file the folder does not hold yet cannot be made there at all.
-            const bool created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid);
+            const bool created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid).ok();
             std::_Exit(saved && !created ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -308,7 +308,7 @@ TEST(ConfigFileWrite, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
             // Saves the second grid, then the first, and so on, telling after each save.
             ::close(saved[0]);
             for (int k = 0;; ++k) {
-                automata::writePlainFile(file, kExcitableFormat, k % 2 == 0 ? second : first);
+                if (!automata::writePlainFile(file, kExcitableFormat, k % 2 == 0 ? second : first)) std::_Exit(1);
                 const char done = 1;
                 if (::write(saved[1], &done, 1) != 1) std::_Exit(1);
             }
@@ -324,7 +324,10 @@ TEST(ConfigFileWrite, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
         ::close(saved[0]);
         std::optional<automata::ConfigContent> content;
         testing::internal::CaptureStderr();
-        traceOf([&] { content = automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile); });
+        traceOf([&] {
+            if (auto read = automata::readConfigFile(file, kExcitableFormat, automata::kPlainFile))
+                content = std::move(*read);
+        });
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(content) << "round " << round;
         const bool isFirst = content->grid == first;

@@ -54,7 +54,7 @@ public:
 
     Snapshot snapshot(const ScratchFolder& folder) const {
         Snapshot s;
-        for (const LatticeLifeDrawer* drawer : {&controller.drawer(), static_cast<const LatticeLifeDrawer*>(&controller.drawer3D())}) {
+        for (const display::LifeModel* drawer : {static_cast<const display::LifeModel*>(&controller.drawer()), static_cast<const display::LifeModel*>(&controller.drawer3D())}) {
             for (int type : {0, 1}) {
                 const automata::Grid& grid =
                     type == 0 ? drawer->plainLattice().evolutionSpace() : drawer->memoryLattice().evolutionSpace();

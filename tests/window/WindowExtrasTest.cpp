@@ -204,7 +204,7 @@ TEST_F(QuendraExtras, ExportsThePictureThePlotAndTheHistory) {
     EXPECT_EQ(saved.pixelColor(3, 7), shown.pixelColor(3, 7));
     EXPECT_EQ(QImage(qPath(plot)).size(), control<window::ImageView>("imageViewPlot")->image().size());
 
-    const display::ExcitableLattices& drawer = controller.drawer();
+    const display::ExcitableModel& drawer = controller.drawer();
     std::string expected = "step,rest,excited,refractory\n";
     for (std::size_t i = 0; i < 3; ++i)
         expected += std::to_string(i) + "," + std::to_string(static_cast<int>(drawer.densityRest()[i])) + "," +

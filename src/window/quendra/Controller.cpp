@@ -64,12 +64,12 @@ Controller::~Controller() = default;
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
 
-display::ExcitableLattices& Controller::active() {
+display::ExcitableModel& Controller::active() {
     if (enable3D()) return drawer3D_;
     return drawer_;
 }
 
-const display::ExcitableLattices& Controller::active() const {
+const display::ExcitableModel& Controller::active() const {
     if (enable3D()) return drawer3D_;
     return drawer_;
 }
@@ -167,7 +167,7 @@ QImage Controller::clearFlat() {
 void Controller::clearIsometric() { drawer3D_.clear(); }
 
 void Controller::writeCounters() {
-    const display::ExcitableLattices& drawer = active();
+    const display::ExcitableModel& drawer = active();
     ui_->txtCounterRest->setText(QString::number(drawer.getCounterRest()));
     ui_->txtCounterExcited->setText(QString::number(drawer.getCounterExcited()));
     ui_->txtCounterRefractory->setText(QString::number(drawer.getCounterRefractory()));
@@ -175,7 +175,7 @@ void Controller::writeCounters() {
 }
 
 void Controller::drawPlot(int width, int height) {
-    const display::ExcitableLattices& drawer = active();
+    const display::ExcitableModel& drawer = active();
     plt_.setWidth(width);
     plt_.setHeight(height);
     plt_.setupAnalysisVariables({&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()},
@@ -244,14 +244,14 @@ void Controller::applyPreset(const Preset& preset) {
 
 int Controller::flatCellSize() const { return drawer_.cellSize(); }
 
-bool Controller::editActiveCell(int column, int row, int state) { return active().active().setCell(column, row, state); }
+bool Controller::editActiveCell(int column, int row, int state) { return active().simulation().setCell(column, row, state); }
 
 QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
 
 const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
 
 QString Controller::historyCsv() const {
-    const display::ExcitableLattices& drawer = active();
+    const display::ExcitableModel& drawer = active();
     QString csv = QStringLiteral("step,rest,excited,refractory\n");
     const std::size_t entries = drawer.densityRest().size();
     for (std::size_t i = 0; i < entries; ++i)

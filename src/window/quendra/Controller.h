@@ -70,8 +70,8 @@ private:
     void fillRuleFields(const std::string& rule) override;
     std::optional<std::string> activeRleRule(QString& error) const override;
 
-    display::ExcitableLattices& active();
-    const display::ExcitableLattices& active() const;
+    display::ExcitableModel& active();
+    const display::ExcitableModel& active() const;
     int theta1() const;
     int theta2() const;
     int functionType() const;

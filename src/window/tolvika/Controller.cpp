@@ -72,12 +72,12 @@ Controller::~Controller() = default;
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kLifeFormat; }
 
-LatticeLifeDrawer& Controller::active() {
+display::LifeModel& Controller::active() {
     if (enable3D()) return drawer3D_;
     return drawer_;
 }
 
-const LatticeLifeDrawer& Controller::active() const {
+const display::LifeModel& Controller::active() const {
     if (enable3D()) return drawer3D_;
     return drawer_;
 }
@@ -95,7 +95,7 @@ int Controller::prepareFlatDrawer() {
     return drawer_.cellSize();
 }
 
-void Controller::setupRandom(LatticeLifeDrawer& drawer, int columns, int rows) {
+void Controller::setupRandom(display::LifeModel& drawer, int columns, int rows) {
     const double death = ui_->sliderDensityDeath->doubleValue();
     const double alive = ui_->sliderDensityAlive->doubleValue();
     if (typeOfMedium() == 0) {
@@ -111,7 +111,7 @@ void Controller::setupRandom(LatticeLifeDrawer& drawer, int columns, int rows) {
 void Controller::setupFlatRandom(int columns, int rows) { setupRandom(drawer_, columns, rows); }
 void Controller::setupIsometricRandom(int columns, int rows) { setupRandom(drawer3D_, columns, rows); }
 
-bool Controller::setupFromFile(LatticeLifeDrawer& drawer, const QString& path, const char* memoryTrace) {
+bool Controller::setupFromFile(display::LifeModel& drawer, const QString& path, const char* memoryTrace) {
     if (typeOfMedium() == 0) {
         std::puts("Se va por el normal\n");
         return drawer.setupLatticeLifeFromFile(birth(), survival(), fsPath(path));
@@ -143,7 +143,7 @@ QImage Controller::isometricInitialImage(int width, int height) {
 }
 
 void Controller::applyPanel() {
-    LatticeLifeDrawer& drawer = active();
+    display::LifeModel& drawer = active();
     if (enable3D()) {
         drawer3D_.changeDisplayColors(ui_->wColorDeath->color(), ui_->wColorAlive->color(),
                                       ui_->wColorCubeBorder->color());
@@ -155,7 +155,9 @@ void Controller::applyPanel() {
         drawer.changeToLatticeWM(birth(), survival(), ui_->sliderTau->value(), functionType());
 }
 
-QImage Controller::evolutionImage() { return active().getEvolutionImage().image(); }
+QImage Controller::evolutionImage() {
+    return (enable3D() ? drawer3D_.getEvolutionImage() : drawer_.getEvolutionImage()).image();
+}
 
 QImage Controller::clearFlat() {
     drawer_.clear();
@@ -165,7 +167,7 @@ QImage Controller::clearFlat() {
 void Controller::clearIsometric() { drawer3D_.clear(); }
 
 void Controller::writeCounters() {
-    const LatticeLifeDrawer& drawer = active();
+    const display::LifeModel& drawer = active();
     ui_->txtCounterDeath->setText(QString::number(drawer.getCounterDeath()));
     ui_->txtCounterAlive->setText(QString::number(drawer.getCounterAlive()));
     ui_->txtCounterTimes->setText(QString::number(drawer.getCurrentTime()));
@@ -216,7 +218,7 @@ const std::vector<Controller::Preset>& Controller::presets() {
 
 int Controller::flatCellSize() const { return drawer_.cellSize(); }
 
-bool Controller::editActiveCell(int column, int row, int state) { return active().active().setCell(column, row, state); }
+bool Controller::editActiveCell(int column, int row, int state) { return active().simulation().setCell(column, row, state); }
 
 QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
 

@@ -68,10 +68,10 @@ private:
     void fillRuleFields(const std::string& rule) override;
     std::optional<std::string> activeRleRule(QString& error) const override;
 
-    LatticeLifeDrawer& active();
-    const LatticeLifeDrawer& active() const;
-    void setupRandom(LatticeLifeDrawer& drawer, int columns, int rows);
-    bool setupFromFile(LatticeLifeDrawer& drawer, const QString& path, const char* memoryTrace);
+    display::LifeModel& active();
+    const display::LifeModel& active() const;
+    void setupRandom(display::LifeModel& drawer, int columns, int rows);
+    bool setupFromFile(display::LifeModel& drawer, const QString& path, const char* memoryTrace);
     std::string birth() const;
     std::string survival() const;
     int functionType() const;
