@@ -7,7 +7,7 @@
 #include "LatticeDrawer.h"
 #include "LatticeDrawer3D.h"
 #include "LatticeLifeDrawer.h"
-#include "Painter.h"
+#include "graphics/Painter.h"
 #include "Plane.h"
 #include "QuietStdout.h"
 
@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr display::Color kRest{1, 1, 1, 1};
-constexpr display::Color kExcited{1, 0, 0, 1};
-constexpr display::Color kRefractory{0, 0, 1, 1};
-constexpr display::Color kBorder{0, 0, 0, 1};
+constexpr graphics::Color kRest{1, 1, 1, 1};
+constexpr graphics::Color kExcited{1, 0, 0, 1};
+constexpr graphics::Color kRefractory{0, 0, 1, 1};
+constexpr graphics::Color kBorder{0, 0, 0, 1};
 
 // The isometric pictures are this size; the flat ones fill a 1920 × 1080 screen.
 constexpr int kPictureWidth = 1000;
@@ -67,7 +67,7 @@ void FlatQuendra(benchmark::State& state) {
     drawer.setCellSize(static_cast<int>(state.range(2)));
     startExcitable(drawer, columns, rows);
     for (auto _ : state) {
-        display::Picture picture = drawer.getInitialImage();
+        graphics::Picture picture = drawer.getInitialImage();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -84,7 +84,7 @@ void FlatTolvika(benchmark::State& state) {
         drawer.setupLattice(kScreenWidth, kScreenHeight, 0.6, 0.4, "3", "23");
     }
     for (auto _ : state) {
-        display::Picture picture = drawer.getInitialImage();
+        graphics::Picture picture = drawer.getInitialImage();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -124,7 +124,7 @@ void IsometricInitial(benchmark::State& state) {
     startExcitable(drawer, side, side);
     for (auto _ : state) {
         QuietStdout quiet;
-        display::Picture picture = drawer.getInitialImage(kRest, kExcited, kRefractory, kRest, kBorder, false, true,
+        graphics::Picture picture = drawer.getInitialImage(kRest, kExcited, kRefractory, kRest, kBorder, false, true,
                                                           true, kPictureWidth, kPictureHeight, axis, true);
         benchmark::DoNotOptimize(picture.image().constBits());
     }
@@ -143,7 +143,7 @@ void IsometricEvolution(benchmark::State& state) {
                                kPictureHeight, axis, true);
     }
     for (auto _ : state) {
-        display::Picture picture = drawer.getEvolutionImage();
+        graphics::Picture picture = drawer.getEvolutionImage();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -166,15 +166,15 @@ void IsometricFaces(benchmark::State& state) {
         plane = std::make_unique<quendra::Plane>(side, side, kPictureWidth, kPictureHeight, axis, false, true, true,
                                                  kRest, kExcited, kRefractory, kBorder, true);
     }
-    display::Picture previous(kPictureWidth, kPictureHeight);
+    graphics::Picture previous(kPictureWidth, kPictureHeight);
     for (auto _ : state) {
         lattice.evolution();
         plane->changeColors(lattice.evolutionSpace());
-        display::Picture picture(kPictureWidth, kPictureHeight);
+        graphics::Picture picture(kPictureWidth, kPictureHeight);
         picture.fillRect(0, 0, kPictureWidth, kPictureHeight, kRest);
         picture.copyShifted(previous, plane->deltaX(), plane->deltaY());
         {
-            display::Painter painter(picture);
+            graphics::Painter painter(picture);
             plane->drawInImage(painter);
         }
         previous = picture;

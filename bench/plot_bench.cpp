@@ -56,8 +56,8 @@ void QuendraRefresh(benchmark::State& state) {
         plotter.setWidth(kWidth);
         plotter.setHeight(kHeight);
         plotter.setupAnalysisVariables({&rest, &excited, &refractory},
-                                       {display::kBlue, {1.0, 0.0, 0.0, 1.0}, {0.0, 0.6, 0.0, 1.0}});
-        display::Picture picture = plotter.getPlot();
+                                       {graphics::kBlue, {1.0, 0.0, 0.0, 1.0}, {0.0, 0.6, 0.0, 1.0}});
+        graphics::Picture picture = plotter.getPlot();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -75,7 +75,7 @@ void TolvikaRefresh(benchmark::State& state) {
         plotter.setupAnalysisVariables(alive);
         benchmark::DoNotOptimize(plotter.getAverage());
         benchmark::DoNotOptimize(plotter.getVariance());
-        display::Picture picture = plotter.getInitialPlot();
+        graphics::Picture picture = plotter.getInitialPlot();
         benchmark::DoNotOptimize(picture.image().constBits());
     }
     state.SetItemsProcessed(state.iterations());

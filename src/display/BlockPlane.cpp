@@ -1,7 +1,7 @@
 #include "BlockPlane.h"
 
-#include "Painter.h"
-#include "Picture.h"
+#include "graphics/Painter.h"
+#include "graphics/Picture.h"
 #include "Trace.h"
 
 #include <QPointF>
@@ -72,7 +72,7 @@ void layOver(const QRgb* __restrict from, QRgb* __restrict to, int n) {
 
 template <int States>
 BlockPlane<States>::BlockPlane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis,
-                               const Shown& show, const Colors& colors, const Color& border, bool relief,
+                               const Shown& show, const Colors& colors, const graphics::Color& border, bool relief,
                                const PlaneVariant& variant)
     : axis_(axis),
       sizeRing_(sizeRing),
@@ -108,7 +108,7 @@ void BlockPlane<States>::setRelief(bool relief) {
 }
 
 template <int States>
-void BlockPlane<States>::setColors(const Colors& colors, const Color& border) {
+void BlockPlane<States>::setColors(const Colors& colors, const graphics::Color& border) {
     colors_ = colors;
     border_ = border;
     rasteriseBlocks();
@@ -119,12 +119,12 @@ void BlockPlane<States>::placeStamps(int pictureWidth, int pictureHeight) {
     stamps_ = {};
     if (front_.empty()) return;
     const std::size_t count = front_.size();
-    // Picture rows are counted from the top in the raster; a face corner (x, y) lies at
+    // graphics::Picture rows are counted from the top in the raster; a face corner (x, y) lies at
     // (x, H - y) there. A block is placed by the first corner of its front face.
     auto inRaster = [pictureHeight](QPointF p) { return QPointF(p.x(), pictureHeight - p.y()); };
     const QPointF origin = inRaster(front_[0].data()[0]);
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (const Path* face : {&front_[0], &lid_[0], &side_[0]}) {
+    for (const graphics::Path* face : {&front_[0], &lid_[0], &side_[0]}) {
         for (int k = 0; k < face->size(); ++k) {
             const QPointF d = inRaster(face->data()[k]) - origin;
             minX = std::min(minX, d.x());
@@ -168,7 +168,7 @@ void BlockPlane<States>::placeStamps(int pictureWidth, int pictureHeight) {
     stamps_.width = width;
     stamps_.height = height;
     // Mosaic (0, 0)'s corners, moved so that its origin lands at (padX, padY) in a raster of
-    // `height` rows, in the y-up coordinates a Painter draws in.
+    // `height` rows, in the y-up coordinates a graphics::Painter draws in.
     stamps_.shift = QPointF(padX - origin.x(), height - padY - (pictureHeight - origin.y()));
     stamps_.positions = std::move(positions);
     stamps_.position = std::move(position);
@@ -187,18 +187,18 @@ void BlockPlane<States>::rasteriseBlocks() {
         if (!show_[static_cast<std::size_t>(state)]) continue;
         for (std::size_t p = 0; p < stamps_.positions.size(); ++p) {
             const int code = stamps_.positions[p];
-            // Eighths right and down; down is towards smaller y in the Painter's coordinates.
+            // Eighths right and down; down is towards smaller y in the graphics::Painter's coordinates.
             const QTransform move = QTransform::fromTranslate(stamps_.shift.x() + double(code % kEighths) / kEighths,
                                                               stamps_.shift.y() - double(code / kEighths) / kEighths);
-            Path front = front_[0];
-            Path lid = lid_[0];
-            Path side = side_[0];
+            graphics::Path front = front_[0];
+            graphics::Path lid = lid_[0];
+            graphics::Path side = side_[0];
             front.transform(move);
             lid.transform(move);
             side.transform(move);
-            Picture raster(stamps_.width, stamps_.height);
+            graphics::Picture raster(stamps_.width, stamps_.height);
             {
-                Painter painter(raster);
+                graphics::Painter painter(raster);
                 drawBlock(painter, state, front, lid, side);
             }
             QRgb* to = stamps_.pixels.data() + (static_cast<std::size_t>(state) * stamps_.positions.size() + p) * area;
@@ -262,18 +262,18 @@ void BlockPlane<States>::layOutWall(int pictureWidth, int pictureHeight) {
                 // (x, y) is the top-left corner of the front face.
                 const int x = j * E;
                 const int y = f.S - B * (i + 1) - j * Q;
-                addFaces(quad(at(x, y), at(x, y - B), at(x + E, y - B - Q), at(x + E, y - Q), lw),
-                         quad(at(x, y), at(x + dX, y + dY), at(x + dX + E, y + dY - Q), at(x + E, y - Q), lw),
-                         quad(at(x + E, y - Q), at(x + E + dX, y - Q + dY), at(x + E + dX, y - Q + dY - B),
+                addFaces(graphics::quad(at(x, y), at(x, y - B), at(x + E, y - B - Q), at(x + E, y - Q), lw),
+                         graphics::quad(at(x, y), at(x + dX, y + dY), at(x + dX + E, y + dY - Q), at(x + E, y - Q), lw),
+                         graphics::quad(at(x + E, y - Q), at(x + E + dX, y - Q + dY), at(x + E + dX, y - Q + dY - B),
                               at(x + E, y - Q - B), lw));
             } else {
                 // (x, y) is the bottom-left corner of the front face; the wall ends at the right edge.
                 const int x = pictureWidth - E * width + j * E;
                 const int y = B * (height - 1 - i) + j * Q;
-                addFaces(quad(at(x, y), at(x + E, y + Q), at(x + E, y + Q + B), at(x, y + B), lw),
-                         quad(at(x, y + B), at(x + E, y + B + Q), at(x + E + dX, y + B + Q + dY),
+                addFaces(graphics::quad(at(x, y), at(x + E, y + Q), at(x + E, y + Q + B), at(x, y + B), lw),
+                         graphics::quad(at(x, y + B), at(x + E, y + B + Q), at(x + E + dX, y + B + Q + dY),
                               at(x + dX, y + B + dY), lw),
-                         quad(at(x, y), at(x, y + B), at(x + dX, y + B + dY), at(x + dX, y + dY), lw));
+                         graphics::quad(at(x, y), at(x, y + B), at(x + dX, y + B + dY), at(x + dX, y + dY), lw));
             }
         }
     }
@@ -330,17 +330,17 @@ void BlockPlane<States>::layOutField(int pictureWidth, int pictureHeight) {
             // (x, y) is the bottom-left corner of the square.
             const int x = j * TW;
             const int y = TH * (height - 1 - i);
-            addFaces(quad(corner(x, y), corner(x + TW, y), corner(x + TW, y + TH), corner(x, y + TH), lw),
-                     quad(corner(x, y + TH), corner(x + TW, y + TH), corner(x + TW + dX, y + TH + dY),
+            addFaces(graphics::quad(corner(x, y), corner(x + TW, y), corner(x + TW, y + TH), corner(x, y + TH), lw),
+                     graphics::quad(corner(x, y + TH), corner(x + TW, y + TH), corner(x + TW + dX, y + TH + dY),
                           corner(x + dX, y + TH + dY), lw),
-                     quad(corner(x + TW, y), corner(x + TW + dX, y + dY), corner(x + TW + dX, y + dY + TH),
+                     graphics::quad(corner(x + TW, y), corner(x + TW + dX, y + dY), corner(x + TW + dX, y + dY + TH),
                           corner(x + TW, y + TH), lw));
         }
     }
 }
 
 template <int States>
-void BlockPlane<States>::addFaces(Path front, Path lid, Path side) {
+void BlockPlane<States>::addFaces(graphics::Path front, graphics::Path lid, graphics::Path side) {
     front_.push_back(std::move(front));
     lid_.push_back(std::move(lid));
     side_.push_back(std::move(side));
@@ -364,8 +364,8 @@ void BlockPlane<States>::changeColors(const automata::Grid& grid) {
 }
 
 template <int States>
-void BlockPlane<States>::drawBlock(Painter& painter, int state, const Path& front, const Path& lid,
-                                   const Path& side) const {
+void BlockPlane<States>::drawBlock(graphics::Painter& painter, int state, const graphics::Path& front, const graphics::Path& lid,
+                                   const graphics::Path& side) const {
     painter.setColor(colors_[static_cast<std::size_t>(state)]);
     painter.fill(front);
     if (relief_) {
@@ -382,7 +382,7 @@ void BlockPlane<States>::drawBlock(Painter& painter, int state, const Path& fron
 }
 
 template <int States>
-void BlockPlane<States>::drawInImage(Painter& painter) const {
+void BlockPlane<States>::drawInImage(graphics::Painter& painter) const {
     // Columns outer, rows inner from the bottom up: each block is drawn after those it hides.
     for (int k = 0; k < width_; ++k) {
         const int j = reverseRow_ ? k : width_ - 1 - k;
@@ -396,9 +396,9 @@ void BlockPlane<States>::drawInImage(Painter& painter) const {
 }
 
 template <int States>
-void BlockPlane<States>::stampInImage(Picture& picture) const {
+void BlockPlane<States>::stampInImage(graphics::Picture& picture) const {
     if (!stamps() || picture.width() != stamps_.pictureWidth || picture.height() != stamps_.pictureHeight) {
-        Painter painter(picture);
+        graphics::Painter painter(picture);
         drawInImage(painter);
         return;
     }

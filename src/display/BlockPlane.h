@@ -1,9 +1,9 @@
 // BlockPlane: the isometric block plane both simulators share, over their number of states.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 #include "Grid.h"
-#include "Path.h"
+#include "graphics/Path.h"
 
 #include <QPointF>
 #include <QRgb>
@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace display {
-
+namespace graphics {
 class Painter;
 class Picture;
+}  // namespace graphics
+
+namespace display {
 
 /// The figures the layout was worked out from, in picture pixels, kept for inspection.
 /// Figures an orientation does not use stay 0.
@@ -70,7 +72,7 @@ struct PlaneVariant {
 template <int States>
 class BlockPlane {
 public:
-    using Colors = std::array<Color, States>;
+    using Colors = std::array<graphics::Color, States>;
     using Shown = std::array<bool, States>;
 
     /// Horizontal and vertical shift, in pixels, of one block depth; the drawer moves the
@@ -85,7 +87,7 @@ public:
 
     /// Draws the blocks of the shown states into the painter's picture, farther faces first.
     /// Mosaics of hidden states, or holding no state code, are left out. Does not clear.
-    void drawInImage(Painter& painter) const;
+    void drawInImage(graphics::Painter& painter) const;
 
     /// Draws the same blocks as drawInImage, in the same order, into `picture`, which has the
     /// size the plane was made for, by laying over it a copy of each block rasterised once per
@@ -94,7 +96,7 @@ public:
     /// blend; on axis 2, whose corners fall between pixels, also along block edges, since each
     /// block is copied from the nearest of 8 × 8 sub-pixel positions rasterised. Planes whose
     /// blocks are too large to keep rasterised, and pictures of another size, get drawInImage.
-    void stampInImage(Picture& picture) const;
+    void stampInImage(graphics::Picture& picture) const;
     /// Whether stampInImage stamps rasterised blocks (rather than drawing faces).
     bool stamps() const { return !stamps_.pixels.empty(); }
 
@@ -109,9 +111,9 @@ public:
     const PlaneLayout& layout() const { return layout_; }
 
     /// Faces of mosaic (i, j), in picture coordinates; valid for the plane's life.
-    const Path& front(int i, int j) const { return front_[index(i, j)]; }
-    const Path& lid(int i, int j) const { return lid_[index(i, j)]; }
-    const Path& side(int i, int j) const { return side_[index(i, j)]; }
+    const graphics::Path& front(int i, int j) const { return front_[index(i, j)]; }
+    const graphics::Path& lid(int i, int j) const { return lid_[index(i, j)]; }
+    const graphics::Path& side(int i, int j) const { return side_[index(i, j)]; }
     /// State last copied into mosaic (i, j); 0 after creation.
     automata::Cell mosaicColor(int i, int j) const { return mosaicColors_.cells()[index(i, j)]; }
 
@@ -119,11 +121,11 @@ protected:
     /// Lays out the plane for a lattice of `sizeRing` columns × `numLines` rows on a picture of
     /// `pictureWidth` × `pictureHeight` pixels and writes the creation trace lines.
     BlockPlane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis, const Shown& show,
-               const Colors& colors, const Color& border, bool relief, const PlaneVariant& variant);
+               const Colors& colors, const graphics::Color& border, bool relief, const PlaneVariant& variant);
 
     bool relief() const { return relief_; }
     void setRelief(bool relief);
-    void setColors(const Colors& colors, const Color& border);
+    void setColors(const Colors& colors, const graphics::Color& border);
 
 private:
     std::size_t index(int i, int j) const {
@@ -132,8 +134,8 @@ private:
     }
     void layOutWall(int pictureWidth, int pictureHeight);
     void layOutField(int pictureWidth, int pictureHeight);
-    void addFaces(Path front, Path lid, Path side);
-    void drawBlock(Painter& painter, int state, const Path& front, const Path& lid, const Path& side) const;
+    void addFaces(graphics::Path front, graphics::Path lid, graphics::Path side);
+    void drawBlock(graphics::Painter& painter, int state, const graphics::Path& front, const graphics::Path& lid, const graphics::Path& side) const;
     void placeStamps(int pictureWidth, int pictureHeight);
     void rasteriseBlocks();
 
@@ -141,9 +143,9 @@ private:
     int height_ = 0;
     automata::Grid mosaicColors_;
     // Faces of mosaic (i, j) at i × width + j.
-    std::vector<Path> front_;
-    std::vector<Path> lid_;
-    std::vector<Path> side_;
+    std::vector<graphics::Path> front_;
+    std::vector<graphics::Path> lid_;
+    std::vector<graphics::Path> side_;
     int axis_ = 0;
     int subsampleRing_ = 1;
     int subsampleLines_ = 1;
@@ -151,7 +153,7 @@ private:
     int numLines_ = 0;
     Shown show_{};
     Colors colors_{};
-    Color border_;
+    graphics::Color border_;
     bool reverseRow_ = true;
     bool relief_ = true;
     int deltaX_ = 0;

@@ -65,29 +65,29 @@ void paint(QImage& image, const automata::Grid& grid, int drawnColumns, int draw
 
 }  // namespace
 
-Picture PictureRecycler::take(int width, int height) {
-    Picture picture;
+graphics::Picture PictureRecycler::take(int width, int height) {
+    graphics::Picture picture;
     if (spare_.isSoleOwner() && spare_.width() == width && spare_.height() == height)
         picture = std::move(spare_);
     else
-        picture = Picture::uncleared(width, height);
-    spare_ = Picture();
+        picture = graphics::Picture::uncleared(width, height);
+    spare_ = graphics::Picture();
     return picture;
 }
 
-void PictureRecycler::handedOut(const Picture& picture) {
+void PictureRecycler::handedOut(const graphics::Picture& picture) {
     spare_ = std::move(shown_);
     shown_ = picture;
 }
 
-void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
-                const Color& background, std::span<const Color> stateColors) {
+void paintCells(graphics::Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
+                const graphics::Color& background, std::span<const graphics::Color> stateColors) {
     QImage& image = picture.image();
     if (image.isNull()) return;
     // The picture starts transparent: the background is laid over that, each state's colour
     // over the background, as painting one fill over the other would.
-    const QRgb ground = over(background, qRgba(0, 0, 0, 0));
-    auto colourOf = [&](std::size_t k) { return k < stateColors.size() ? over(stateColors[k], ground) : ground; };
+    const QRgb ground = graphics::over(background, qRgba(0, 0, 0, 0));
+    auto colourOf = [&](std::size_t k) { return k < stateColors.size() ? graphics::over(stateColors[k], ground) : ground; };
 
     const int width = image.width();
     const int drawnRows = std::min({rows, grid.rows(), cellSize > 0 ? image.height() / cellSize : 0});

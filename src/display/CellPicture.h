@@ -1,8 +1,8 @@
 // The flat picture of a grid: one square of its state's colour per cell on a background.
 #pragma once
 
-#include "Color.h"
-#include "Picture.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
 
 #include "Grid.h"
 
@@ -18,8 +18,8 @@ namespace display {
 /// is the top row. Cells of any other code show the background. Takes one or two state
 /// colours. Writes every pixel once, directly, so the cost does not grow with the number of
 /// shown cells and the picture need not be cleared first.
-void paintCells(Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
-                const Color& background, std::span<const Color> stateColors);
+void paintCells(graphics::Picture& picture, const automata::Grid& grid, int columns, int rows, int cellSize,
+                const graphics::Color& background, std::span<const graphics::Color> stateColors);
 
 /// Hands out the pictures of a drawer that makes a new one every step. A screen-sized picture
 /// costs more in fresh pages than in drawing, so the pixels of a picture handed out earlier are
@@ -27,23 +27,23 @@ void paintCells(Picture& picture, const automata::Grid& grid, int columns, int r
 class PictureRecycler {
 public:
     /// A picture of the given size that nobody else shares, its pixels whatever they were.
-    Picture take(int width, int height);
+    graphics::Picture take(int width, int height);
     /// Remembers `picture`, just handed out, for reuse once its holders let it go.
-    void handedOut(const Picture& picture);
+    void handedOut(const graphics::Picture& picture);
 
 private:
-    Picture shown_;  // the last picture handed out, probably still shown
-    Picture spare_;  // the one before: free once its holder took the next
+    graphics::Picture shown_;  // the last picture handed out, probably still shown
+    graphics::Picture spare_;  // the one before: free once its holder took the next
 };
 
 /// A new picture of the whole grid of `lattice` at `cellSize` pixels per cell, its pixels
 /// taken from `pictures`.
 template <class LatticeT>
-Picture latticePicture(const LatticeT& lattice, int cellSize, const Color& background,
-                       std::span<const Color> stateColors, PictureRecycler& pictures) {
+graphics::Picture latticePicture(const LatticeT& lattice, int cellSize, const graphics::Color& background,
+                       std::span<const graphics::Color> stateColors, PictureRecycler& pictures) {
     const int columns = lattice.getRing();
     const int rows = lattice.getLines();
-    Picture picture = pictures.take(columns * cellSize, rows * cellSize);
+    graphics::Picture picture = pictures.take(columns * cellSize, rows * cellSize);
     paintCells(picture, lattice.evolutionSpace(), columns, rows, cellSize, background, stateColors);
     pictures.handedOut(picture);
     return picture;

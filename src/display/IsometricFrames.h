@@ -2,8 +2,8 @@
 // previous one moved back by one block depth, and the plane draws the new step in front.
 #pragma once
 
-#include "Color.h"
-#include "Picture.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
 #include "Trace.h"
 
 #include "Grid.h"
@@ -29,7 +29,7 @@ public:
     /// Starts a new stack: a `width` × `height` picture of `background` with the blocks of
     /// `grid` drawn by the plane that `makePlane()` builds, which replaces the earlier one.
     template <class MakePlane>
-    Picture initial(int width, int height, const Color& background, const automata::Grid& grid,
+    graphics::Picture initial(int width, int height, const graphics::Color& background, const automata::Grid& grid,
                     MakePlane makePlane) {
         w_ = width;
         h_ = height;
@@ -37,7 +37,7 @@ public:
         support::trace("Imagen de %d x %d\n", w_, h_);
         plane_ = makePlane();
         plane_->changeColors(grid);
-        Picture picture = groundPicture();
+        graphics::Picture picture = groundPicture();
         plane_->stampInImage(picture);
         previous_ = picture;
         return picture;
@@ -46,10 +46,10 @@ public:
     /// The next picture of the stack for `grid`, the states after a step: the previous
     /// picture moved by the plane's (deltaX, deltaY) over the background, the new blocks in
     /// front. Without a plane there is nothing to draw: an empty picture of the last size.
-    Picture next(const automata::Grid& grid) {
-        if (!plane_) return Picture(w_, h_);
+    graphics::Picture next(const automata::Grid& grid) {
+        if (!plane_) return graphics::Picture(w_, h_);
         plane_->changeColors(grid);
-        Picture picture = groundPicture();
+        graphics::Picture picture = groundPicture();
         picture.copyShifted(previous_, plane_->deltaX(), plane_->deltaY());
         plane_->stampInImage(picture);
         previous_ = picture;
@@ -59,15 +59,15 @@ public:
 private:
     // A new picture of the background colour laid over transparency, as a fill over a fresh
     // picture gives it, written in one pass.
-    Picture groundPicture() const {
-        Picture picture = Picture::uncleared(w_, h_);
-        picture.image().fill(over(background_, qRgba(0, 0, 0, 0)));
+    graphics::Picture groundPicture() const {
+        graphics::Picture picture = graphics::Picture::uncleared(w_, h_);
+        picture.image().fill(graphics::over(background_, qRgba(0, 0, 0, 0)));
         return picture;
     }
 
     std::unique_ptr<BlockPlaneT> plane_;
-    Picture previous_;
-    Color background_;
+    graphics::Picture previous_;
+    graphics::Color background_;
     int w_ = 0;
     int h_ = 0;
 };

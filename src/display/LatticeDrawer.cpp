@@ -4,30 +4,30 @@
 
 #include <array>
 
-void LatticeDrawer::drawInImage(display::Picture& picture, const automata::Grid& grid, int columns, int rows) const {
-    const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
+void LatticeDrawer::drawInImage(graphics::Picture& picture, const automata::Grid& grid, int columns, int rows) const {
+    const std::array<graphics::Color, 2> states{colorExcited_, colorRefractory_};
     display::paintCells(picture, grid, columns, rows, cellSize_, colorRest_, states);
 }
 
-display::Picture LatticeDrawer::drawActive() {
-    const std::array<display::Color, 2> states{colorExcited_, colorRefractory_};
+graphics::Picture LatticeDrawer::drawActive() {
+    const std::array<graphics::Color, 2> states{colorExcited_, colorRefractory_};
     return display::latticePicture(active(), cellSize_, colorRest_, states, pictures_);
 }
 
-display::Picture LatticeDrawer::pictureOfActive() {
-    display::Picture picture = drawActive();
+graphics::Picture LatticeDrawer::pictureOfActive() {
+    graphics::Picture picture = drawActive();
     simulation_.recordCounters();
     return picture;
 }
 
-display::Picture LatticeDrawer::getInitialImage() {
+graphics::Picture LatticeDrawer::getInitialImage() {
     simulation_.restartHistory();
     return pictureOfActive();
 }
 
-display::Picture LatticeDrawer::getEvolutionImage() {
+graphics::Picture LatticeDrawer::getEvolutionImage() {
     simulation_.step();
     return pictureOfActive();
 }
 
-display::Picture LatticeDrawer::getCurrentImage() { return drawActive(); }
+graphics::Picture LatticeDrawer::getCurrentImage() { return drawActive(); }

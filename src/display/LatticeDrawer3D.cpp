@@ -2,14 +2,14 @@
 
 #include <memory>
 
-display::Picture LatticeDrawer3D::getInitialImage(const display::Color& rest, const display::Color& excited,
-                                                  const display::Color& refractory,
-                                                  const display::Color& background, const display::Color& border,
+graphics::Picture LatticeDrawer3D::getInitialImage(const graphics::Color& rest, const graphics::Color& excited,
+                                                  const graphics::Color& refractory,
+                                                  const graphics::Color& background, const graphics::Color& border,
                                                   bool showRest, bool showExcited, bool showRefractory, int width,
                                                   int height, int axis, bool relief) {
     simulation_.restartHistory();
     const Lattice& lattice = active();
-    display::Picture picture = frames_.initial(width, height, background, lattice.evolutionSpace(), [&] {
+    graphics::Picture picture = frames_.initial(width, height, background, lattice.evolutionSpace(), [&] {
         return std::make_unique<quendra::Plane>(lattice.getRing(), lattice.getLines(), width, height, axis, showRest,
                                                 showExcited, showRefractory, rest, excited, refractory, border,
                                                 relief);
@@ -18,10 +18,10 @@ display::Picture LatticeDrawer3D::getInitialImage(const display::Color& rest, co
     return picture;
 }
 
-display::Picture LatticeDrawer3D::getEvolutionImage() {
+graphics::Picture LatticeDrawer3D::getEvolutionImage() {
     if (!frames_.plane()) return frames_.next(active().evolutionSpace());
     simulation_.step();
-    display::Picture picture = frames_.next(active().evolutionSpace());
+    graphics::Picture picture = frames_.next(active().evolutionSpace());
     simulation_.recordCounters();
     return picture;
 }
@@ -30,8 +30,8 @@ void LatticeDrawer3D::setDisplayEdges(bool relief) {
     if (quendra::Plane* plane = frames_.plane()) plane->setDisplayEdges(relief);
 }
 
-void LatticeDrawer3D::changeColors(const display::Color& rest, const display::Color& excited,
-                                   const display::Color& refractory, const display::Color& /*background*/,
-                                   const display::Color& border) {
+void LatticeDrawer3D::changeColors(const graphics::Color& rest, const graphics::Color& excited,
+                                   const graphics::Color& refractory, const graphics::Color& /*background*/,
+                                   const graphics::Color& border) {
     if (quendra::Plane* plane = frames_.plane()) plane->changeDisplayColors(rest, excited, refractory, border);
 }

@@ -2,10 +2,10 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 #include "ExcitableModel.h"
 #include "IsometricFrames.h"
-#include "Picture.h"
+#include "graphics/Picture.h"
 #include "Plane.h"
 
 #include <filesystem>
@@ -19,20 +19,20 @@ public:
 
     /// Restarts the history, builds a new plane for the active lattice and returns the picture
     /// of its present states on `background`.
-    display::Picture getInitialImage(const display::Color& rest, const display::Color& excited,
-                                     const display::Color& refractory, const display::Color& background,
-                                     const display::Color& border, bool showRest, bool showExcited,
+    graphics::Picture getInitialImage(const graphics::Color& rest, const graphics::Color& excited,
+                                     const graphics::Color& refractory, const graphics::Color& background,
+                                     const graphics::Color& border, bool showRest, bool showExcited,
                                      bool showRefractory, int width, int height, int axis, bool relief);
     /// Steps the active lattice and returns the new picture in front of the earlier ones.
     /// Before the first initial picture it returns an empty picture and steps nothing.
-    display::Picture getEvolutionImage();
+    graphics::Picture getEvolutionImage();
 
     /// Relief on or off from the next picture.
     void setDisplayEdges(bool relief);
     /// New state and border colours from the next picture; the background stays the one given
     /// to the last initial picture.
-    void changeColors(const display::Color& rest, const display::Color& excited, const display::Color& refractory,
-                      const display::Color& background, const display::Color& border);
+    void changeColors(const graphics::Color& rest, const graphics::Color& excited, const graphics::Color& refractory,
+                      const graphics::Color& background, const graphics::Color& border);
 
     const quendra::Plane* plane() const { return frames_.plane(); }
 

@@ -2,31 +2,31 @@
 
 #include "CellPicture.h"
 
-void LatticeLifeDrawer::drawInImage(display::Picture& picture, const automata::Grid& grid, int columns,
+void LatticeLifeDrawer::drawInImage(graphics::Picture& picture, const automata::Grid& grid, int columns,
                                     int rows) const {
-    const display::Color alive[] = {colorAlive_};
+    const graphics::Color alive[] = {colorAlive_};
     display::paintCells(picture, grid, columns, rows, cellSize_, colorDeath_, alive);
 }
 
-display::Picture LatticeLifeDrawer::drawActive() {
-    const display::Color states[] = {colorAlive_};
+graphics::Picture LatticeLifeDrawer::drawActive() {
+    const graphics::Color states[] = {colorAlive_};
     return display::latticePicture(active(), cellSize_, colorDeath_, states, pictures_);
 }
 
-display::Picture LatticeLifeDrawer::pictureOfActive() {
-    display::Picture picture = drawActive();
+graphics::Picture LatticeLifeDrawer::pictureOfActive() {
+    graphics::Picture picture = drawActive();
     simulation_.recordCounters();
     return picture;
 }
 
-display::Picture LatticeLifeDrawer::getInitialImage() {
+graphics::Picture LatticeLifeDrawer::getInitialImage() {
     simulation_.restartHistory();
     return pictureOfActive();
 }
 
-display::Picture LatticeLifeDrawer::getEvolutionImage() {
+graphics::Picture LatticeLifeDrawer::getEvolutionImage() {
     simulation_.step();
     return pictureOfActive();
 }
 
-display::Picture LatticeLifeDrawer::getCurrentImage() { return drawActive(); }
+graphics::Picture LatticeLifeDrawer::getCurrentImage() { return drawActive(); }

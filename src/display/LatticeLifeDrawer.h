@@ -2,10 +2,10 @@
 // per living cell.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 #include "LifeModel.h"
 #include "CellPicture.h"
-#include "Picture.h"
+#include "graphics/Picture.h"
 
 #include "Grid.h"
 
@@ -21,32 +21,32 @@ public:
 
     /// Fills `picture` with the death colour and draws a cellSize square for every living cell
     /// of `grid` (row 0 at the top).
-    void drawInImage(display::Picture& picture, const automata::Grid& grid, int columns, int rows) const;
+    void drawInImage(graphics::Picture& picture, const automata::Grid& grid, int columns, int rows) const;
 
     /// Restarts the history and returns the picture of the active lattice as it stands.
-    display::Picture getInitialImage();
+    graphics::Picture getInitialImage();
     /// Steps the active lattice once (unless it has no cells yet) and returns its picture.
-    display::Picture getEvolutionImage();
+    graphics::Picture getEvolutionImage();
     /// The picture of the active lattice as it is now, recording nothing: for cells set by
     /// hand between steps, which the next step's counts take in.
-    display::Picture getCurrentImage();
+    graphics::Picture getCurrentImage();
 
-    const display::Color& colorDeath() const { return colorDeath_; }
-    void setColorDeath(const display::Color& color) { colorDeath_ = color; }
-    const display::Color& colorAlive() const { return colorAlive_; }
-    void setColorAlive(const display::Color& color) { colorAlive_ = color; }
+    const graphics::Color& colorDeath() const { return colorDeath_; }
+    void setColorDeath(const graphics::Color& color) { colorDeath_ = color; }
+    const graphics::Color& colorAlive() const { return colorAlive_; }
+    void setColorAlive(const graphics::Color& color) { colorAlive_ = color; }
 
     int cellSize() const { return cellSize_; }
     void setCellSize(int size) { cellSize_ = size; }
 
 private:
-    display::Picture pictureOfActive();
-    display::Picture drawActive();
+    graphics::Picture pictureOfActive();
+    graphics::Picture drawActive();
 
     display::PictureRecycler pictures_;
 
     int cellSize_ = 1;
     // Never seen in practice: the window sets every colour before a start.
-    display::Color colorDeath_{1.0, 0.0, 0.0, 0.0};
-    display::Color colorAlive_{0.0, 1.0, 0.0, 0.0};
+    graphics::Color colorDeath_{1.0, 0.0, 0.0, 0.0};
+    graphics::Color colorAlive_{0.0, 1.0, 0.0, 0.0};
 };

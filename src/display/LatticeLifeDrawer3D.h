@@ -2,10 +2,10 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 #include "IsometricFrames.h"
 #include "LifeModel.h"
-#include "Picture.h"
+#include "graphics/Picture.h"
 #include "Plane.h"
 
 /// Owns its Life-like simulation (set-ups, switches, counters and history as the flat drawer),
@@ -17,15 +17,15 @@ public:
 
     /// Restarts the history, builds a new plane for the active lattice and returns the picture
     /// of its present states on `background`.
-    display::Picture getInitialImage(const display::Color& death, const display::Color& alive,
-                                     const display::Color& background, const display::Color& border, bool showDeath,
+    graphics::Picture getInitialImage(const graphics::Color& death, const graphics::Color& alive,
+                                     const graphics::Color& background, const graphics::Color& border, bool showDeath,
                                      bool showAlive, int width, int height, int axis, bool relief);
     /// Steps the active lattice and returns the new picture in front of the earlier ones.
     /// Before the first initial picture it returns an empty picture and steps nothing.
-    display::Picture getEvolutionImage();
+    graphics::Picture getEvolutionImage();
 
     /// New state and border colours from the next picture.
-    void changeDisplayColors(const display::Color& death, const display::Color& alive, const display::Color& border);
+    void changeDisplayColors(const graphics::Color& death, const graphics::Color& alive, const graphics::Color& border);
     /// Relief on or off from the next picture.
     void setDisplaySides(bool relief);
 

@@ -12,13 +12,13 @@ constexpr display::PlaneVariant kTolvika{
 namespace quendra {
 
 Plane::Plane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis, bool showRest,
-             bool showExcited, bool showRefractory, const display::Color& rest, const display::Color& excited,
-             const display::Color& refractory, const display::Color& border, bool displayEdges)
+             bool showExcited, bool showRefractory, const graphics::Color& rest, const graphics::Color& excited,
+             const graphics::Color& refractory, const graphics::Color& border, bool displayEdges)
     : BlockPlane(sizeRing, numLines, pictureWidth, pictureHeight, axis, {showRest, showExcited, showRefractory},
                  {rest, excited, refractory}, border, displayEdges, kQuendra) {}
 
-void Plane::changeDisplayColors(const display::Color& rest, const display::Color& excited,
-                                const display::Color& refractory, const display::Color& border) {
+void Plane::changeDisplayColors(const graphics::Color& rest, const graphics::Color& excited,
+                                const graphics::Color& refractory, const graphics::Color& border) {
     setColors({rest, excited, refractory}, border);
 }
 
@@ -27,13 +27,13 @@ void Plane::changeDisplayColors(const display::Color& rest, const display::Color
 namespace tolvika {
 
 Plane::Plane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis, bool showDeath,
-             bool showAlive, const display::Color& death, const display::Color& alive, const display::Color& border,
+             bool showAlive, const graphics::Color& death, const graphics::Color& alive, const graphics::Color& border,
              bool displaySides)
     : BlockPlane(sizeRing, numLines, pictureWidth, pictureHeight, axis, {showDeath, showAlive}, {death, alive},
                  border, displaySides, kTolvika) {}
 
-void Plane::changeDisplayColors(const display::Color& death, const display::Color& alive,
-                                const display::Color& border) {
+void Plane::changeDisplayColors(const graphics::Color& death, const graphics::Color& alive,
+                                const graphics::Color& border) {
     setColors({death, alive}, border);
 }
 

@@ -13,12 +13,12 @@ public:
     /// `pictureWidth` × `pictureHeight` pixels in orientation `axis` (0 to 3) and writes the
     /// creation trace lines. Colours are copied. Draws nothing.
     Plane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis, bool showRest, bool showExcited,
-          bool showRefractory, const display::Color& rest, const display::Color& excited,
-          const display::Color& refractory, const display::Color& border, bool displayEdges);
+          bool showRefractory, const graphics::Color& rest, const graphics::Color& excited,
+          const graphics::Color& refractory, const graphics::Color& border, bool displayEdges);
 
     /// New state and border colours from the next drawInImage on; the layout stays.
-    void changeDisplayColors(const display::Color& rest, const display::Color& excited,
-                             const display::Color& refractory, const display::Color& border);
+    void changeDisplayColors(const graphics::Color& rest, const graphics::Color& excited,
+                             const graphics::Color& refractory, const graphics::Color& border);
 
     /// Relief: true draws solid blocks (front, lid and side, outlined), false only front faces.
     bool displayEdges() const { return relief(); }
@@ -35,11 +35,11 @@ class Plane : public display::BlockPlane<2> {
 public:
     /// As quendra::Plane, with two states.
     Plane(int sizeRing, int numLines, int pictureWidth, int pictureHeight, int axis, bool showDeath, bool showAlive,
-          const display::Color& death, const display::Color& alive, const display::Color& border,
+          const graphics::Color& death, const graphics::Color& alive, const graphics::Color& border,
           bool displaySides);
 
     /// New state and border colours from the next drawInImage on; the layout stays.
-    void changeDisplayColors(const display::Color& death, const display::Color& alive, const display::Color& border);
+    void changeDisplayColors(const graphics::Color& death, const graphics::Color& alive, const graphics::Color& border);
 
     /// Relief: true draws solid blocks (front, lid and side, outlined), false only front faces.
     bool displaySides() const { return relief(); }

@@ -12,12 +12,12 @@
 namespace quendra {
 
 void Plotter::setupAnalysisVariables(std::vector<const std::vector<double>*> series,
-                                     std::vector<display::Color> colors) {
+                                     std::vector<graphics::Color> colors) {
     assert(colors.size() >= series.size() && "one colour per series");
     variables_ = std::move(series);
     linegraphColors_ = std::move(colors);
     // Keeps a short colour list from reading past its end; the missing series are drawn black.
-    linegraphColors_.resize(std::max(linegraphColors_.size(), variables_.size()), display::kBlack);
+    linegraphColors_.resize(std::max(linegraphColors_.size(), variables_.size()), graphics::kBlack);
 
     std::vector<int> maxima;
     int sizeValues = 0;
@@ -43,7 +43,7 @@ void Plotter::setupAnalysisVariables(std::vector<const std::vector<double>*> ser
     support::systemLog("Orden de graficacion (%s)", order.c_str());
 }
 
-display::Picture Plotter::getPlot() {
+graphics::Picture Plotter::getPlot() {
     std::vector<plot::Series> series;
     series.reserve(orderPlot_.size());
     const std::size_t size = static_cast<std::size_t>(sizeValues());
@@ -68,8 +68,8 @@ void Plotter::setupAnalysisVariables(const std::vector<double>& series) {
     setScale(static_cast<int>(values_.size()), maxVal);
 }
 
-display::Picture Plotter::getInitialPlot() {
-    const plot::Series series{values_, display::kBlue};
+graphics::Picture Plotter::getInitialPlot() {
+    const plot::Series series{values_, graphics::kBlue};
     return draw({&series, 1});
 }
 

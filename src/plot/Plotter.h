@@ -3,8 +3,8 @@
 
 #include "PlotterCore.h"
 
-#include "Color.h"
-#include "Picture.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
 
 #include <vector>
 
@@ -20,10 +20,10 @@ public:
     /// are kept by pointer, not copied: they must outlive the following getPlot calls, which read
     /// their first sizeValues() entries. Finds maxVal() (the largest series maximum, cut to a
     /// whole number) and orderPlot(), and logs the order.
-    void setupAnalysisVariables(std::vector<const std::vector<double>*> series, std::vector<display::Color> colors);
+    void setupAnalysisVariables(std::vector<const std::vector<double>*> series, std::vector<graphics::Color> colors);
 
     /// A new picture of width() × height() with the series of the last set-up.
-    display::Picture getPlot();
+    graphics::Picture getPlot();
 
     /// Series indices in drawing order: largest maximum first, the lower index first on equal
     /// maxima, series whose maximum is 0 last.
@@ -31,7 +31,7 @@ public:
 
 private:
     std::vector<const std::vector<double>*> variables_;
-    std::vector<display::Color> linegraphColors_;
+    std::vector<graphics::Color> linegraphColors_;
     std::vector<int> orderPlot_;
 };
 
@@ -48,7 +48,7 @@ public:
     void setupAnalysisVariables(const std::vector<double>& series);
 
     /// A new picture of width() × height() with the series of the last set-up.
-    display::Picture getInitialPlot();
+    graphics::Picture getInitialPlot();
 
     /// Mean of the series of the last set-up, its entries cut toward zero as they are summed.
     /// NaN for an empty series; the window shows NaN as "—".

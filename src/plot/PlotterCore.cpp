@@ -1,7 +1,7 @@
 #include "PlotterCore.h"
 
-#include "Painter.h"
-#include "Path.h"
+#include "graphics/Painter.h"
+#include "graphics/Path.h"
 #include "Trace.h"
 
 #include <QFont>
@@ -13,12 +13,12 @@ namespace plot {
 
 namespace {
 
-constexpr display::Color kBackgroundColor = display::kWhite;
-constexpr display::Color kAxisColor = display::kGrey;
-constexpr display::Color kLabelColor = display::kBlack;
+constexpr graphics::Color kBackgroundColor = graphics::kWhite;
+constexpr graphics::Color kAxisColor = graphics::kGrey;
+constexpr graphics::Color kLabelColor = graphics::kBlack;
 
 // One trace: a line through its points, or, grouped, the area between them and the horizontal axis.
-void drawSeries(display::Painter& painter, display::Path& path, const Series& series, const PlotLayout& layout,
+void drawSeries(graphics::Painter& painter, graphics::Path& path, const Series& series, const PlotLayout& layout,
                 double maxVal) {
     const std::span<const double> values = series.values;
     if (values.empty()) return;
@@ -47,29 +47,29 @@ void drawSeries(display::Painter& painter, display::Path& path, const Series& se
     path.removeAllPoints();
 }
 
-void drawLabels(display::Painter& painter, const std::vector<Label>& labels, const QFont& font) {
+void drawLabels(graphics::Painter& painter, const std::vector<Label>& labels, const QFont& font) {
     for (const Label& label : labels) painter.drawText(label.text, label.x, label.y, font);
 }
 
 }  // namespace
 
-display::Picture PlotterCore::draw(std::span<const Series> series) {
+graphics::Picture PlotterCore::draw(std::span<const Series> series) {
     const PlotLayout layout = PlotLayout::of(width_, height_, sizeValues_);
     maxTimeSeriesPlotted_ = layout.maxTimeSeriesPlotted;
     if (tracesValueStep_) {
         support::trace("Salto amplitud de %lf, con una cantidad maxima de %lf", valueStep(maxVal_), maxVal_);
     }
 
-    display::Picture picture(width_, height_);
+    graphics::Picture picture(width_, height_);
     if (picture.isEmpty()) return picture;
-    display::Painter painter(picture);
+    graphics::Painter painter(picture);
     painter.setColor(kBackgroundColor);
     painter.fillRect(0, 0, width_, height_);
 
     // Without a value scale (maxVal 0: an empty or all-zero history) every trace would lie on the
     // horizontal axis, which is drawn over it anyway; skipping them avoids dividing by zero.
     const bool hasScale = valueStep(maxVal_) > 0.0;
-    display::Path path;
+    graphics::Path path;
     if (layout.hasArea() && hasScale) {
         for (const Series& s : series) drawSeries(painter, path, s, layout, maxVal_);
     }

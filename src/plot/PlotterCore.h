@@ -3,8 +3,8 @@
 
 #include "PlotLayout.h"
 
-#include "Color.h"
-#include "Picture.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
 
 #include <span>
 
@@ -13,7 +13,7 @@ namespace plot {
 /// One trace of a plot: the entries to draw and their colour. Borrowed for one drawing.
 struct Series {
     std::span<const double> values;
-    display::Color color;
+    graphics::Color color;
 };
 
 /// Draws a population history as a white field with grey axes on the left and at the bottom,
@@ -49,7 +49,7 @@ protected:
 
     /// A new width × height picture with `series` drawn in order, each over the ones before.
     /// Each series is read whole; the caller trims it to at most `sizeValues()` entries.
-    display::Picture draw(std::span<const Series> series);
+    graphics::Picture draw(std::span<const Series> series);
 
 private:
     bool tracesValueStep_;

@@ -10,7 +10,7 @@ ColorWell::ColorWell(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, &ColorWell::choose);
 }
 
-void ColorWell::setColor(const display::Color& color) {
+void ColorWell::setColor(const graphics::Color& color) {
     color_ = color;
     setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #555;").arg(color.toQColor().name()));
     emit colorChanged(color_);
@@ -18,7 +18,7 @@ void ColorWell::setColor(const display::Color& color) {
 
 void ColorWell::choose() {
     const QColor chosen = QColorDialog::getColor(color_.toQColor(), this, tr("Colour"));
-    if (chosen.isValid()) setColor(display::Color::fromQColor(chosen));
+    if (chosen.isValid()) setColor(graphics::Color::fromQColor(chosen));
 }
 
 }  // namespace window

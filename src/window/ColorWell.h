@@ -1,7 +1,7 @@
 // ColorWell: a button that shows a colour and lets the user pick another.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 
 #include <QPushButton>
 
@@ -16,18 +16,18 @@ class ColorWell : public QPushButton {
 public:
     explicit ColorWell(QWidget* parent = nullptr);
 
-    display::Color color() const { return color_; }
-    void setColor(const display::Color& color);
+    graphics::Color color() const { return color_; }
+    void setColor(const graphics::Color& color);
     QColor wellColor() const { return color_.toQColor(); }
-    void setWellColor(const QColor& color) { setColor(display::Color::fromQColor(color)); }
+    void setWellColor(const QColor& color) { setColor(graphics::Color::fromQColor(color)); }
 
 signals:
-    void colorChanged(const display::Color& color);
+    void colorChanged(const graphics::Color& color);
 
 private:
     void choose();
 
-    display::Color color_ = display::kBlack;
+    graphics::Color color_ = graphics::kBlack;
 };
 
 }  // namespace window

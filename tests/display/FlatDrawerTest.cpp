@@ -13,7 +13,7 @@
 #include <vector>
 
 using automata::Grid;
-using display::Color;
+using graphics::Color;
 using testing_support::gridOf;
 using testing_support::rowsOf;
 using testing_support::ScratchFolder;
@@ -45,7 +45,7 @@ TEST(LatticeDrawer, CornerCellsFillTheirCornerSquares) {
     grid[3][4] = 2;  // bottom-right
     grid[1][2] = 5;  // no state: background
     drawer.active().changeSpace(grid);
-    const display::Picture picture = drawer.getInitialImage();
+    const graphics::Picture picture = drawer.getInitialImage();
     ASSERT_EQ(picture.width(), 15);
     ASSERT_EQ(picture.height(), 12);
     for (int y = 0; y < 12; ++y) {
@@ -60,7 +60,7 @@ TEST(LatticeDrawer, CornerCellsFillTheirCornerSquares) {
 
 TEST(LatticeDrawer, DrawsAnyGridIntoAPictureOfItsSize) {
     LatticeDrawer drawer = coloured(7);
-    display::Picture picture(7, 7);
+    graphics::Picture picture(7, 7);
     drawer.drawInImage(picture, gridOf({"1"}), 1, 1);
     EXPECT_TRUE(is(picture.pixel(0, 0), kExcited));
     EXPECT_TRUE(is(picture.pixel(6, 6), kExcited));
@@ -68,9 +68,9 @@ TEST(LatticeDrawer, DrawsAnyGridIntoAPictureOfItsSize) {
 
 // The picture as a drawer would paint it square by square: background over a transparent
 // picture, then each shown cell's colour over that.
-display::Picture squareBySquare(const Grid& grid, int width, int height, int cellSize, const Color& background,
+graphics::Picture squareBySquare(const Grid& grid, int width, int height, int cellSize, const Color& background,
                                 const std::vector<Color>& states) {
-    display::Picture picture(width, height);
+    graphics::Picture picture(width, height);
     picture.fillRect(0, 0, width, height, background);
     for (int r = 0; r < grid.rows(); ++r) {
         for (int c = 0; c < grid.columns(); ++c) {
@@ -111,7 +111,7 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
         excitable.setColorExcited(c.first);
         excitable.setColorRefractory(c.second);
         excitable.setCellSize(c.cellSize);
-        display::Picture three(width, height);
+        graphics::Picture three(width, height);
         excitable.drawInImage(three, grid, c.columns, c.rows);
         EXPECT_EQ(three.image(), squareBySquare(grid, width, height, c.cellSize, c.background, {c.first, c.second}).image());
 
@@ -119,7 +119,7 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
         life.setColorDeath(c.background);
         life.setColorAlive(c.first);
         life.setCellSize(c.cellSize);
-        display::Picture two(width, height);
+        graphics::Picture two(width, height);
         life.drawInImage(two, grid, c.columns, c.rows);
         EXPECT_EQ(two.image(), squareBySquare(grid, width, height, c.cellSize, c.background, {c.first}).image());
 
@@ -295,7 +295,7 @@ TEST(LatticeLifeDrawer, DrawsLivingCellsOnlyAndRecordsTheLivingCount) {
     EXPECT_EQ(traceOf([&] { drawer.setupLattice(3, 2, 1.0, 0.0, "3", "23"); }), "Dimensions 3 2\nPoniendo dim 2x3\n");
     Grid grid = gridOf({"100", "002"});
     drawer.active().changeSpace(grid);
-    const display::Picture picture = drawer.getInitialImage();
+    const graphics::Picture picture = drawer.getInitialImage();
     ASSERT_EQ(picture.width(), 6);
     ASSERT_EQ(picture.height(), 4);
     EXPECT_TRUE(is(picture.pixel(0, 3), kExcited));

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 using automata::Grid;
-using display::Color;
-using display::Picture;
+using graphics::Color;
+using graphics::Picture;
 using testing_support::gridOf;
 using testing_support::rowsOf;
 using testing_support::traceOf;

@@ -1,6 +1,6 @@
 // Tests of the isometric block planes: layout figures, face corners, sampling, drawing, traces.
-#include "Painter.h"
-#include "Picture.h"
+#include "graphics/Painter.h"
+#include "graphics/Picture.h"
 #include "Plane.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 
 namespace {
 
-using display::Color;
-using display::Path;
+using graphics::Color;
+using graphics::Path;
 using display::PlaneLayout;
 
 constexpr Color kBackground{1.0, 1.0, 1.0, 1.0};
@@ -55,24 +55,24 @@ automata::Grid filled(int columns, int rows, automata::Cell state) {
     return grid;
 }
 
-display::Picture background(int W, int H) {
-    display::Picture picture(W, H);
+graphics::Picture background(int W, int H) {
+    graphics::Picture picture(W, H);
     picture.fillRect(0, 0, W, H, kBackground);
     return picture;
 }
 
 template <class Plane>
-void drawOn(display::Picture& picture, const Plane& plane) {
-    display::Painter painter(picture);
+void drawOn(graphics::Picture& picture, const Plane& plane) {
+    graphics::Painter painter(picture);
     plane.drawInImage(painter);
 }
 
 QRgb rgb(const Color& c) { return c.toQColor().rgba(); }
-QRgb at(const display::Picture& picture, int x, int y) { return picture.pixel(x, y).rgba(); }
+QRgb at(const graphics::Picture& picture, int x, int y) { return picture.pixel(x, y).rgba(); }
 
 // Pixels tinted by a stroke: the background and the fills drawn with this check (red, black) have
 // equal green and blue, so only a blue (or green) outline makes the two differ.
-int tinted(const display::Picture& picture, bool towardsBlue) {
+int tinted(const graphics::Picture& picture, bool towardsBlue) {
     int count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -175,8 +175,8 @@ TEST(PlaneLayout, SizesWithoutALayoutGiveAnEmptyPlane) {
         EXPECT_EQ(plane.deltaX(), 0);
         EXPECT_EQ(plane.deltaY(), 0);
         plane.changeColors(filled(10, 10, 1));
-        display::Picture picture = background(50, 50);
-        const display::Picture before = picture;
+        graphics::Picture picture = background(50, 50);
+        const graphics::Picture before = picture;
         drawOn(picture, plane);
         EXPECT_EQ(picture.image(), before.image());
     }
@@ -310,7 +310,7 @@ TEST(PlaneDrawing, ShownStateFillsItsBlockInItsColour) {
         SCOPED_TRACE(int(state));
         quendra::Plane plane = makeQuendra(kOneBlock);
         plane.changeColors(filled(1, 1, state));
-        display::Picture picture = background(800, 600);
+        graphics::Picture picture = background(800, 600);
         drawOn(picture, plane);
         for (QPoint p : {kFrontCentre, kLidCentre, kSideCentre})
             EXPECT_EQ(at(picture, p.x(), p.y()), rgb(colours[state]));
@@ -336,8 +336,8 @@ TEST(PlaneDrawing, HiddenOrUnknownStatesLeaveThePictureUntouched) {
         const int columns = static_cast<int>(c.states.size());
         automata::Grid grid(columns, 1);
         for (int j = 0; j < columns; ++j) grid[0][j] = c.states[static_cast<std::size_t>(j)];
-        display::Picture picture = background(800, 600);
-        const display::Picture before = picture;
+        graphics::Picture picture = background(800, 600);
+        const graphics::Picture before = picture;
         const Scene setup{columns, 1, 800, 600, 0};
         if (c.variant == Variant::Quendra) {
             quendra::Plane plane = makeQuendra(setup, c.shown);
@@ -370,7 +370,7 @@ TEST(PlaneDrawing, ReliefDecidesLidSideAndOutline) {
         SCOPED_TRACE(c.name);
         Scene setup = kOneBlock;
         setup.relief = !c.relief;  // the switch, not creation, decides
-        display::Picture picture = background(800, 600);
+        graphics::Picture picture = background(800, 600);
         if (c.variant == Variant::Quendra) {
             quendra::Plane plane = makeQuendra(setup);
             plane.setDisplayEdges(c.relief);
@@ -407,8 +407,8 @@ TEST(PlaneDrawing, NewColoursShowAtTheNextDraw) {
         SCOPED_TRACE(c.name);
         Scene setup = kOneBlock;
         setup.relief = c.relief;
-        display::Picture first = background(800, 600);
-        display::Picture second = background(800, 600);
+        graphics::Picture first = background(800, 600);
+        graphics::Picture second = background(800, 600);
         if (c.variant == Variant::Quendra) {
             quendra::Plane plane = makeQuendra(setup);
             plane.changeColors(filled(1, 1, 1));
@@ -458,7 +458,7 @@ TEST(PlaneDrawing, LaterBlocksCoverTheFacesTheyHide) {
             automata::Grid grid = filled(c.setup.columns, c.setup.rows, static_cast<automata::Cell>(behind));
             grid[c.winnerI][c.winnerJ] = static_cast<automata::Cell>(front);
             plane.changeColors(grid);
-            display::Picture picture = background(800, 600);
+            graphics::Picture picture = background(800, 600);
             drawOn(picture, plane);
             EXPECT_EQ(at(picture, c.pixel.x(), c.pixel.y()), rgb(front == 1 ? kRed : kGreen));
         }
@@ -466,8 +466,8 @@ TEST(PlaneDrawing, LaterBlocksCoverTheFacesTheyHide) {
 }
 
 // A picture with something beneath the blocks: stripes of opaque and translucent colours.
-display::Picture underlay(int W, int H) {
-    display::Picture picture = background(W, H);
+graphics::Picture underlay(int W, int H) {
+    graphics::Picture picture = background(W, H);
     for (int x = 0; x < W; x += 23) picture.fillRect(x, 0, 9, H, {0.1, 0.5, 0.9, 0.6});
     for (int y = 0; y < H; y += 17) picture.fillRect(0, y, W, 5, {0.8, 0.3, 0.1, 1.0});
     return picture;
@@ -478,7 +478,7 @@ struct Difference {
     double share = 0;   // share of pixels with a channel more than `tolerance` apart
 };
 
-Difference compare(const display::Picture& a, const display::Picture& b, int tolerance) {
+Difference compare(const graphics::Picture& a, const graphics::Picture& b, int tolerance) {
     Difference d;
     int apart = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -530,14 +530,14 @@ TEST(PlaneStamping, StampedBlocksMatchBlocksDrawnFaceByFace) {
         for (automata::Cell& cell : grid.cells()) cell = static_cast<automata::Cell>(std::rand() % 4 - (std::rand() % 9 == 0));
         // Each plane draws twice: as made, then with new colours and the relief switched, which
         // the stamps must follow.
-        std::vector<std::pair<display::Picture, display::Picture>> pictures;
+        std::vector<std::pair<graphics::Picture, graphics::Picture>> pictures;
         auto both = [&](auto& plane, auto recolour) {
             ASSERT_TRUE(plane.stamps());
             plane.changeColors(grid);
             for (int round = 0; round < 2; ++round) {
                 if (round == 1) recolour();
-                display::Picture drawn = underlay(c.setup.W, c.setup.H);
-                display::Picture stamped = drawn;
+                graphics::Picture drawn = underlay(c.setup.W, c.setup.H);
+                graphics::Picture stamped = drawn;
                 drawOn(drawn, plane);
                 plane.stampInImage(stamped);
                 pictures.emplace_back(std::move(stamped), std::move(drawn));
@@ -558,7 +558,7 @@ TEST(PlaneStamping, StampedBlocksMatchBlocksDrawnFaceByFace) {
                 plane.setDisplayEdges(!c.setup.relief);
             });
         }
-        const display::Picture beneath = underlay(c.setup.W, c.setup.H);
+        const graphics::Picture beneath = underlay(c.setup.W, c.setup.H);
         for (const auto& [stamped, drawn] : pictures) {
             ASSERT_NE(drawn.image(), beneath.image()) << "no blocks drawn to compare";
             const Difference d = compare(stamped, drawn, kTolerance);

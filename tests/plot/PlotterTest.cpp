@@ -13,10 +13,10 @@
 
 namespace {
 
-using display::Picture;
+using graphics::Picture;
 
-constexpr display::Color kRed{1.0, 0.0, 0.0, 1.0};
-constexpr display::Color kBlue = display::kBlue;
+constexpr graphics::Color kRed{1.0, 0.0, 0.0, 1.0};
+constexpr graphics::Color kBlue = graphics::kBlue;
 constexpr QRgb kWhitePixel = qRgb(255, 255, 255);
 constexpr QRgb kRedPixel = qRgb(255, 0, 0);
 constexpr QRgb kBluePixel = qRgb(0, 0, 255);
@@ -54,7 +54,7 @@ quendra::Plotter quendraPlotter(int width, int height, const std::vector<double>
     quendra::Plotter plotter;
     plotter.setWidth(width);
     plotter.setHeight(height);
-    plotter.setupAnalysisVariables({&rest, &excited, &refractory}, {kRed, kBlue, display::kBlack});
+    plotter.setupAnalysisVariables({&rest, &excited, &refractory}, {kRed, kBlue, graphics::kBlack});
     return plotter;
 }
 

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-namespace display {
+namespace graphics {
 
 struct Color {
     double red = 0.0;
@@ -22,4 +22,4 @@ inline constexpr Color kGrey{0.5, 0.5, 0.5, 1.0};
 inline constexpr Color kBlack{0.0, 0.0, 0.0, 1.0};
 inline constexpr Color kBlue{0.0, 0.0, 1.0, 1.0};
 
-}  // namespace display
+}  // namespace graphics

@@ -1,9 +1,9 @@
-#include "Picture.h"
+#include "graphics/Picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace display {
+namespace graphics {
 
 Picture::Picture(int width, int height)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_ARGB32_Premultiplied) {
@@ -63,4 +63,4 @@ void Picture::fillRect(int x, int y, int w, int h, const Color& color) {
     }
 }
 
-}  // namespace display
+}  // namespace graphics

@@ -1,15 +1,15 @@
 // Painter: draws into a Picture in the picture's own coordinates (origin bottom-left, y up).
 #pragma once
 
-#include "Color.h"
-#include "Path.h"
-#include "Picture.h"
+#include "graphics/Color.h"
+#include "graphics/Path.h"
+#include "graphics/Picture.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QString>
 
-namespace display {
+namespace graphics {
 
 /// A drawing session on one picture; drawing ends when the painter goes. Axis-aligned
 /// rectangles with whole-pixel corners are filled exactly; paths and text are antialiased.
@@ -38,4 +38,4 @@ private:
     Color color_ = kBlack;
 };
 
-}  // namespace display
+}  // namespace graphics

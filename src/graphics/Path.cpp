@@ -1,8 +1,8 @@
-#include "Path.h"
+#include "graphics/Path.h"
 
 #include <QPolygonF>
 
-namespace display {
+namespace graphics {
 
 void Path::moveTo(QPointF point) {
     points_.clear();
@@ -38,4 +38,4 @@ Path quad(QPointF a, QPointF b, QPointF c, QPointF d, double lineWidth) {
     return path;
 }
 
-}  // namespace display
+}  // namespace graphics

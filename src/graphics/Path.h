@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace display {
+namespace graphics {
 
 /// One run of corners in picture coordinates (origin bottom-left, y upwards), open or closed.
 /// Up to four corners live inside the object, so the many faces of a block plane cost no
@@ -46,4 +46,4 @@ private:
 /// A closed four-cornered path through `a`, `b`, `c`, `d`.
 Path quad(QPointF a, QPointF b, QPointF c, QPointF d, double lineWidth);
 
-}  // namespace display
+}  // namespace graphics

@@ -1,11 +1,11 @@
 // Picture: an off-screen raster drawn with its origin at the bottom-left corner, y upwards.
 #pragma once
 
-#include "Color.h"
+#include "graphics/Color.h"
 
 #include <QImage>
 
-namespace display {
+namespace graphics {
 
 /// A picture of width × height pixels. Coordinates used by its drawing operations have their
 /// origin at the bottom-left corner and y growing upwards; one unit is one pixel. Copies share
@@ -50,4 +50,4 @@ private:
 /// pixel), as source-over composition gives it.
 QRgb over(const Color& color, QRgb below);
 
-}  // namespace display
+}  // namespace graphics

@@ -1,12 +1,12 @@
 // The drawing surface: bottom-left coordinates, exact rectangle fills, the shifted copy, text.
-#include "Painter.h"
-#include "Picture.h"
+#include "graphics/Painter.h"
+#include "graphics/Picture.h"
 
 #include <gtest/gtest.h>
 
-using display::Color;
-using display::Painter;
-using display::Picture;
+using graphics::Color;
+using graphics::Painter;
+using graphics::Picture;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(Painter, PathsAreDrawnInPictureCoordinates) {
     {
         Painter painter(picture);
         painter.setColor(kRed);
-        painter.fill(display::quad({0, 0}, {10, 0}, {10, 5}, {0, 5}, 1.0));
+        painter.fill(graphics::quad({0, 0}, {10, 0}, {10, 5}, {0, 5}, 1.0));
     }
     EXPECT_TRUE(is(picture.pixel(5, 2), kRed));
     EXPECT_EQ(picture.pixel(5, 15).alpha(), 0);
@@ -80,12 +80,12 @@ TEST(Painter, PathsAreDrawnInPictureCoordinates) {
 
 TEST(Painter, TextStandsOnItsLowerLeftCorner) {
     Picture picture(80, 40);
-    picture.fillRect(0, 0, 80, 40, display::kWhite);
+    picture.fillRect(0, 0, 80, 40, graphics::kWhite);
     QFont font("Helvetica");
     font.setPixelSize(10);
     {
         Painter painter(picture);
-        painter.setColor(display::kBlack);
+        painter.setColor(graphics::kBlack);
         painter.drawText("0k8", 20, 15, font);
     }
     int lowest = 100, highest = -1, leftmost = 100;

@@ -1,8 +1,8 @@
-#include "Painter.h"
+#include "graphics/Painter.h"
 
 #include <QFontMetricsF>
 
-namespace display {
+namespace graphics {
 
 Painter::Painter(Picture& picture) : picture_(picture), painter_(&picture.image()) {
     // Picture coordinates run upwards from the bottom edge; Qt's run downwards from the top.
@@ -49,4 +49,4 @@ void Painter::drawText(const QString& text, double x, double y, const QFont& fon
     painter_.restore();
 }
 
-}  // namespace display
+}  // namespace graphics
