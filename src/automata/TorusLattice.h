@@ -22,10 +22,52 @@ namespace automata {
 /// identity for the lattice's life, and its row pointers stay valid until the next
 /// `setDimensions` or load, so a reader that took them before a step reads the new states
 /// through them after it.
-template <int States>
+///
+/// What every automaton's lattice offers alike is here too, virtual so that a lattice with
+/// memory (automata::MemoryLattice) keeps its history in step through either type: resizing,
+/// clearing, edits, the step, and files in `Format`.
+template <int States, const FileFormat& Format>
 class TorusLattice {
 public:
     static_assert(States >= 2);
+
+    virtual ~TorusLattice() = default;
+
+    /// New zeroed grids of `columns` × `rows` (each at least 2). Counters, step count and
+    /// rule are unchanged.
+    virtual void setDimensions(int columns, int rows) { resizeGrids(columns, rows); }
+
+    /// Every cell in state 0; the step count is unchanged.
+    virtual void clear() { clearGrids(); }
+
+    /// One synchronous step; recounts and adds 1 to the step count.
+    virtual void evolution() = 0;
+
+    /// Sets the cell at `column`, `row` (row 0 the grid's first row) to `state`, as a user's
+    /// edit between steps: the counters follow, the step count does not. False, changing
+    /// nothing, outside the lattice or for a code the automaton does not have.
+    virtual bool setCell(int column, int row, int state) { return setGridCell(column, row, state); }
+
+    /// Writes the grid as a plain file (a memory lattice: a memory file). False when the file
+    /// cannot be written; an existing file is then left as it was.
+    bool save(const std::filesystem::path& path) const { return write(path).ok(); }
+    /// As `save`, with the reason of a failure.
+    virtual support::Result<> write(const std::filesystem::path& path) const { return writePlain(path, Format); }
+
+    /// Loads a plain file (a memory lattice: a memory file): the file's size and grid, step
+    /// count 0, counters recounted. The file is read and checked whole first; on failure the
+    /// lattice is left as it was.
+    bool loadSpaceFromFile(const std::filesystem::path& path) {
+        support::Result<ConfigContent> content = readConfigFile(path, Format, fileKind());
+        return content && load(std::move(*content)).ok();
+    }
+    /// Takes the content of a file already read and checked whole, of the kind this lattice
+    /// holds; on failure, with the reason, the lattice is left as it was.
+    virtual support::Result<> load(ConfigContent&& content) { return adoptPlain(std::move(content)); }
+    /// The kind of file this lattice saves and loads: kPlainFile or kMemoryFile.
+    virtual int fileKind() const { return kPlainFile; }
+
+    static const FileFormat& format() { return Format; }
 
     /// Number of columns.
     int getRing() const { return evolutionSpace_.columns(); }
@@ -55,9 +97,11 @@ public:
 
 protected:
     TorusLattice() = default;
-    ~TorusLattice() = default;
     TorusLattice(const TorusLattice&) = default;
     TorusLattice& operator=(const TorusLattice&) = default;
+
+    /// Called at the end of every random start, for what a subclass keeps beside the grid.
+    virtual void randomStarted() {}
 
     /// A new zeroed grid of the given size; counters, step count and rule are unchanged.
     void resizeGrids(int columns, int rows) {
@@ -75,7 +119,8 @@ protected:
     }
 
     /// Random start: cells row by row, each from one draw r = rand() / 2^31 in [0, 1); the cell
-    /// takes the first state s with r <= upTo[s], else the last state. Resets the step count.
+    /// takes the first state s with r <= upTo[s], else the last state. Resets the step count,
+    /// then tells `randomStarted`.
     void randomFill(const std::array<double, States - 1>& upTo) {
         counters_ = {};
         for (Cell& cell : evolutionSpace_.cells()) {
@@ -86,6 +131,7 @@ protected:
             ++counters_[static_cast<std::size_t>(state)];
         }
         times_ = 0;
+        randomStarted();
     }
 
     /// Sets one cell, outside any step, keeping the counters; the step count is unchanged.

@@ -2,40 +2,40 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "graphics/Color.h"
 #include "ExcitableModel.h"
-#include "IsometricFrames.h"
-#include "graphics/Picture.h"
+#include "IsometricDrawer.h"
 #include "Plane.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
 
-#include <filesystem>
+#include <memory>
 
 /// Owns its excitable simulation (set-ups, switches, counters and history as the flat drawer),
-/// the block plane of the current picture and a copy of the last picture. Calls that need a
-/// plane, made before the first initial picture, do nothing.
-class LatticeDrawer3D : public display::ExcitableModel {
+/// the block plane of the current picture and the last picture.
+class LatticeDrawer3D : public display::IsometricDrawer<display::ExcitableModel, quendra::Plane> {
 public:
-    LatticeDrawer3D() : ExcitableModel(simulation::kExcitableIsometric) {}
+    LatticeDrawer3D() : IsometricDrawer(simulation::kExcitableIsometric) {}
 
     /// Restarts the history, builds a new plane for the active lattice and returns the picture
     /// of its present states on `background`.
     graphics::Picture getInitialImage(const graphics::Color& rest, const graphics::Color& excited,
-                                     const graphics::Color& refractory, const graphics::Color& background,
-                                     const graphics::Color& border, bool showRest, bool showExcited,
-                                     bool showRefractory, int width, int height, int axis, bool relief);
-    /// Steps the active lattice and returns the new picture in front of the earlier ones.
-    /// Before the first initial picture it returns an empty picture and steps nothing.
-    graphics::Picture getEvolutionImage();
+                                      const graphics::Color& refractory, const graphics::Color& background,
+                                      const graphics::Color& border, bool showRest, bool showExcited,
+                                      bool showRefractory, int width, int height, int axis, bool relief) {
+        return initialImage(width, height, background, [&](int columns, int rows) {
+            return std::make_unique<quendra::Plane>(columns, rows, width, height, axis, showRest, showExcited, showRefractory, rest,
+                                                    excited, refractory, border, relief);
+        });
+    }
 
     /// Relief on or off from the next picture.
-    void setDisplayEdges(bool relief);
+    void setDisplayEdges(bool relief) {
+        if (quendra::Plane* plane = mutablePlane()) plane->setDisplayEdges(relief);
+    }
     /// New state and border colours from the next picture; the background stays the one given
     /// to the last initial picture.
     void changeColors(const graphics::Color& rest, const graphics::Color& excited, const graphics::Color& refractory,
-                      const graphics::Color& background, const graphics::Color& border);
-
-    const quendra::Plane* plane() const { return frames_.plane(); }
-
-private:
-    display::IsometricFrames<quendra::Plane> frames_;
+                      const graphics::Color& /*background*/, const graphics::Color& border) {
+        if (quendra::Plane* plane = mutablePlane()) plane->changeDisplayColors(rest, excited, refractory, border);
+    }
 };

@@ -2,35 +2,38 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "graphics/Color.h"
-#include "IsometricFrames.h"
+#include "IsometricDrawer.h"
 #include "LifeModel.h"
-#include "graphics/Picture.h"
 #include "Plane.h"
+#include "graphics/Color.h"
+#include "graphics/Picture.h"
+
+#include <memory>
 
 /// Owns its Life-like simulation (set-ups, switches, counters and history as the flat drawer),
-/// with pictures made by a block plane. Calls that need a plane, made before the first initial
-/// picture, do nothing.
-class LatticeLifeDrawer3D : public display::LifeModel {
+/// the block plane of the current picture and the last picture.
+class LatticeLifeDrawer3D : public display::IsometricDrawer<display::LifeModel, tolvika::Plane> {
 public:
     LatticeLifeDrawer3D() = default;
 
     /// Restarts the history, builds a new plane for the active lattice and returns the picture
     /// of its present states on `background`.
     graphics::Picture getInitialImage(const graphics::Color& death, const graphics::Color& alive,
-                                     const graphics::Color& background, const graphics::Color& border, bool showDeath,
-                                     bool showAlive, int width, int height, int axis, bool relief);
-    /// Steps the active lattice and returns the new picture in front of the earlier ones.
-    /// Before the first initial picture it returns an empty picture and steps nothing.
-    graphics::Picture getEvolutionImage();
+                                      const graphics::Color& background, const graphics::Color& border, bool showDeath,
+                                      bool showAlive, int width, int height, int axis, bool relief) {
+        return initialImage(width, height, background, [&](int columns, int rows) {
+            return std::make_unique<tolvika::Plane>(columns, rows, width, height, axis, showDeath, showAlive, death, alive, border,
+                                      relief);
+        });
+    }
 
     /// New state and border colours from the next picture.
-    void changeDisplayColors(const graphics::Color& death, const graphics::Color& alive, const graphics::Color& border);
+    void changeDisplayColors(const graphics::Color& death, const graphics::Color& alive,
+                             const graphics::Color& border) {
+        if (tolvika::Plane* plane = mutablePlane()) plane->changeDisplayColors(death, alive, border);
+    }
     /// Relief on or off from the next picture.
-    void setDisplaySides(bool relief);
-
-    const tolvika::Plane* plane() const { return frames_.plane(); }
-
-private:
-    display::IsometricFrames<tolvika::Plane> frames_;
+    void setDisplaySides(bool relief) {
+        if (tolvika::Plane* plane = mutablePlane()) plane->setDisplaySides(relief);
+    }
 };

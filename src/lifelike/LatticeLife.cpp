@@ -15,14 +15,7 @@ void LatticeLife::setupRule(std::string_view birth, std::string_view survival) {
     fillTable(s_, survival);
 }
 
-void LatticeLife::setRandomCondition(double death, [[maybe_unused]] double alive) {
-    randomFill({death});
-    randomStarted();
-}
-
 void LatticeLife::changeSpace(const automata::Grid& grid) {
     TorusLattice::changeSpace(grid);
     times_ = 0;
 }
-
-void LatticeLife::evolution() { stepGrids(rowRule()); }
