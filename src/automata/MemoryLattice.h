@@ -55,6 +55,8 @@ class MemoryLattice : public AutomatonT {
 public:
     using Automaton = AutomatonT;
     static constexpr int kStates = Memory::kStates;
+    /// Whether a new function type rebuilds an existing table at once.
+    static constexpr bool kTypeChangeRebuildsTable = Memory::kTypeChangeRebuildsTable;
 
     /// New zeroed grids of `columns` × `rows` and a history of depth `tau` (1 to kMaxTau) whose
     /// oldest entry is the (zero) grid; rebuilds the memory function table.

@@ -25,6 +25,7 @@ struct Excitable {
     static constexpr bool kTypeBeforeRule = false;
     static constexpr const char* kLoadedPlainTrace = "Cargo el archivo\n";
     static constexpr const char* kLoadedMemoryTrace = "Configuro lattWM\n";
+    static constexpr CallOrder kDefaultOrder{TypeOnSwitch::Last, true};
 
     static void applyRule(Lattice& lattice, const Rule& rule) {
         lattice.setTheta1(rule.theta1);
@@ -46,6 +47,7 @@ struct LifeLike {
     static constexpr bool kTypeBeforeRule = true;
     static constexpr const char* kLoadedPlainTrace = "Cargo el archivo\n";
     static constexpr const char* kLoadedMemoryTrace = "Cargo el archivo\n";
+    static constexpr CallOrder kDefaultOrder{TypeOnSwitch::BeforeCarry, true};
 
     static void applyRule(LatticeLife& lattice, const Rule& rule) { lattice.setupRule(rule.birth, rule.survival); }
     static void randomFill(LatticeLife& lattice, const std::array<double, 2>& d) { lattice.setRandomCondition(d[0], d[1]); }
@@ -57,8 +59,8 @@ using LifeSimulation = Simulation<LifeLike>;
 /// Call orders of the flat and the isometric pictures' simulations. Quendra's flat simulation
 /// sets the function type last on a switch and announces its loads; its isometric one sets the
 /// type before the depth and is silent. Tolvika's both set the type first and announce loads.
-inline constexpr CallOrder kExcitableFlat{TypeOnSwitch::Last, true};
+inline constexpr CallOrder kExcitableFlat = Excitable::kDefaultOrder;
 inline constexpr CallOrder kExcitableIsometric{TypeOnSwitch::BeforeDepth, false};
-inline constexpr CallOrder kLifeLike{TypeOnSwitch::BeforeCarry, true};
+inline constexpr CallOrder kLifeLike = LifeLike::kDefaultOrder;
 
 }  // namespace simulation

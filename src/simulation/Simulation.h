@@ -8,6 +8,7 @@
 #include "support/Trace.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <filesystem>
 #include <vector>
@@ -54,7 +55,11 @@ public:
     static constexpr std::size_t kLists = A::kRecorded.size();
     using Densities = std::array<double, kStates>;
 
-    explicit Simulation(CallOrder order = {}) : order_(order) {}
+    explicit Simulation(CallOrder order = A::kDefaultOrder) : order_(order) {
+        assert((Memory::kTypeChangeRebuildsTable || order.typeOnSwitch != TypeOnSwitch::Last) &&
+               "a memory that takes a new function type only at its next table rebuild needs the type set before "
+               "the depth");
+    }
 
     int latticeType() const { return latticeType_; }
     void setLatticeType(int type) { latticeType_ = type; }
