@@ -3,13 +3,13 @@
 // every orientation beside the same pictures drawn face by face with QPainter. Ends with a
 // summary of the targets.
 #include "BenchSummary.h"
-#include "Lattice.h"
 #include "LatticeDrawer.h"
 #include "LatticeDrawer3D.h"
 #include "LatticeLifeDrawer.h"
 #include "graphics/Painter.h"
 #include "Plane.h"
 #include "QuietStdout.h"
+#include "simulation/Automata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,22 +154,19 @@ void IsometricEvolution(benchmark::State& state) {
 void IsometricFaces(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const int axis = static_cast<int>(state.range(1));
-    Lattice lattice;
+    simulation::ExcitableSimulation simulation;
     std::unique_ptr<quendra::Plane> plane;
     {
         QuietStdout quiet;
         std::srand(7);
-        lattice.setTheta1(1);
-        lattice.setTheta2(8);
-        lattice.setDimensions(side, side);
-        lattice.setRandomCondition(0.5, 0.25, 0.25);
+        simulation.startRandom(side, side, {1, 8}, {0.5, 0.25, 0.25});
         plane = std::make_unique<quendra::Plane>(side, side, kPictureWidth, kPictureHeight, axis, false, true, true,
                                                  kRest, kExcited, kRefractory, kBorder, true);
     }
     graphics::Picture previous(kPictureWidth, kPictureHeight);
     for (auto _ : state) {
-        lattice.evolution();
-        plane->changeColors(lattice.evolutionSpace());
+        simulation.step();
+        plane->changeColors(simulation.active().evolutionSpace());
         graphics::Picture picture(kPictureWidth, kPictureHeight);
         picture.fillRect(0, 0, kPictureWidth, kPictureHeight, kRest);
         picture.copyShifted(previous, plane->deltaX(), plane->deltaY());

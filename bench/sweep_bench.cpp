@@ -2,11 +2,10 @@
 // statistics, with and without the history file) against the bare memory steps of the same
 // runs, in cell updates per second. Ends with the share of the bare step's rate a sweep keeps.
 
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
 #include "SweepPlan.h"
 #include "SweepRunner.h"
 #include "Trace.h"
+#include "simulation/Automata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,26 +52,19 @@ sweep::SweepPlan memoryPlan(sweep::Simulator simulator) {
     return plan;
 }
 
-// The lattices a sweep's runs step: start k is a random start from seed kSeed + k.
-std::unique_ptr<LatticeWMemory> excitableMemory(unsigned seed) {
-    auto lattice = std::make_unique<LatticeWMemory>();
-    lattice->setTheta1(1);
-    lattice->setTheta2(8);
-    lattice->setFunctionType(kFunctionType);
-    lattice->setDimensions(kSide, kSide, kTau);
+// The simulations a sweep's runs step: start k is a random start from seed kSeed + k.
+std::unique_ptr<simulation::ExcitableSimulation> excitableMemory(unsigned seed) {
+    auto started = std::make_unique<simulation::ExcitableSimulation>(simulation::kExcitableFlat);
     std::srand(seed);
-    lattice->setRandomCondition(0.6, 0.2, 0.2);
-    return lattice;
+    started->startRandomWithMemory(kSide, kSide, kTau, kFunctionType, {1, 8}, {0.6, 0.2, 0.2});
+    return started;
 }
 
-std::unique_ptr<LatticeLifeWMemory> lifeMemory(unsigned seed) {
-    auto lattice = std::make_unique<LatticeLifeWMemory>();
-    lattice->setupRule("3", "23");
-    lattice->setFunctionType(kFunctionType);
-    lattice->setDimensions(kSide, kSide, kTau);
+std::unique_ptr<simulation::LifeSimulation> lifeMemory(unsigned seed) {
+    auto started = std::make_unique<simulation::LifeSimulation>(simulation::kLifeLike);
     std::srand(seed);
-    lattice->setRandomCondition(0.7, 0.3);
-    return lattice;
+    started->startRandomWithMemory(kSide, kSide, kTau, kFunctionType, {"3", "23"}, {0.7, 0.3});
+    return started;
 }
 
 constexpr std::int64_t kCells = std::int64_t{kSide} * kSide;
@@ -82,18 +74,18 @@ constexpr std::int64_t kCells = std::int64_t{kSide} * kSide;
 // a run would settle into other patterns than a run's steps see.
 template <class Make>
 void bareStep(benchmark::State& state, Make make) {
-    decltype(make(kSeed)) lattice;
+    decltype(make(kSeed)) simulation;
     unsigned seed = kSeed;
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
-            lattice = make(seed);
+            simulation = make(seed);
             seed = kSeed + (seed - kSeed + 1) % 1000;
             left = kSteps;
             state.ResumeTiming();
         }
-        lattice->evolution();
+        simulation->step();
         --left;
         benchmark::ClobberMemory();
     }

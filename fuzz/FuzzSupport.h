@@ -5,6 +5,7 @@
 #include "ConfigFile.h"
 #include "Grid.h"
 #include "Trace.h"
+#include "support/Result.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -105,11 +105,9 @@ inline std::vector<int> countCells(const automata::Grid& grid, int states) {
 }
 
 /// Checks a lattice that has just loaded the file whose content is `read` (as readConfigFile gave
-/// it): same grid, depth, step count and counters; then that its save reads back as exactly the
-/// same cells, every history layer included.
+/// it): same grid, depth, step count and counters.
 template <int States, class LatticeT>
-void checkLoadedAndSaved(const LatticeT& lattice, const automata::ConfigContent& read, const automata::FileFormat& format,
-                         int fileType) {
+void checkLoaded(const LatticeT& lattice, const automata::ConfigContent& read) {
     require(lattice.evolutionSpace() == read.grid, "the loaded grid differs from the file's");
     require(lattice.getLines() == read.grid.rows() && lattice.getRing() == read.grid.columns(),
             "the lattice's sizes differ from the file's");
@@ -123,18 +121,21 @@ void checkLoadedAndSaved(const LatticeT& lattice, const automata::ConfigContent&
         require(read.layers.empty(), "a plain file came with history layers");
         require(lattice.times() == 0, "the step count after a plain load is not 0");
     }
+}
 
-    const std::filesystem::path saved = Scratch::instance().file("saved.txt");
-    require(lattice.save(saved), "saving a loaded lattice failed");
-    const std::optional<automata::ConfigContent> back = automata::readConfigFile(saved, format, fileType);
-    require(back.has_value(), "a saved lattice does not read back");
+/// Checks that the file a loaded lattice was saved to, `saved`, reads back as exactly the cells
+/// of `read`, every history layer included.
+inline void checkSavedBack(const std::filesystem::path& saved, const automata::ConfigContent& read,
+                           const automata::FileFormat& format, int fileType) {
+    const support::Result<automata::ConfigContent> back = automata::readConfigFile(saved, format, fileType);
+    require(back.ok(), "a saved lattice does not read back");
     require(back->grid == read.grid, "the saved grid reads back differently");
     require(back->layers == read.layers, "the saved history reads back differently");
 }
 
-/// What a refused load must leave as it was: the grid, step count, counters and depth (-1 for a
-/// lattice without memory). The history itself is replaced only after a whole file has been
-/// read, so the depth stands in for it.
+/// What a refused load must leave as it was, of one lattice: the grid, step count, counters and
+/// depth (-1 for a lattice without memory). The history itself is replaced only after a whole
+/// file has been read, so the depth stands in for it.
 struct Snapshot {
     automata::Grid grid;
     int times = 0;
@@ -152,30 +153,61 @@ Snapshot snapshotOf(const LatticeT& lattice) {
     return shot;
 }
 
-/// Loads `input`, whose check for `format` is `check`, into a copy of `start` (a lattice that
-/// already holds a state, whose snapshot is `before`). The load must succeed exactly when the
-/// check accepts the file as `fileType`; a loaded lattice must hold the file's cells and save
-/// them back unchanged, and then step; a refused file must leave the lattice as it was.
-template <int States, class LatticeT>
-void loadOrKeep(const LatticeT& start, const Snapshot& before, const std::filesystem::path& input,
-                const automata::FileFormat& format, const automata::FileCheck& check, int fileType) {
-    LatticeT lattice = start;
-    const bool loaded = lattice.loadSpaceFromFile(input);
-    require(loaded == (check.valid && check.fileType == fileType), "the load disagrees with the check");
-    if (!loaded) {
-        require(snapshotOf<States>(lattice) == before, "a refused file changed the lattice");
+/// The same of a whole simulation: which lattice is active, and both lattices.
+struct SimulationSnapshot {
+    int latticeType = 0;
+    Snapshot plain;
+    Snapshot memory;
+
+    friend bool operator==(const SimulationSnapshot&, const SimulationSnapshot&) = default;
+};
+
+template <class Sim>
+SimulationSnapshot snapshotOf(const Sim& simulation) {
+    return {simulation.latticeType(), snapshotOf<Sim::kStates>(simulation.plainLattice()),
+            snapshotOf<Sim::kStates>(simulation.memoryLattice())};
+}
+
+/// A file start of `input`, whose check for `format` is `check`, as a window makes it: on a copy
+/// of `start` (a simulation whose lattices both hold a state), as a file of kind `fileType`, with
+/// `rule` and `functionType`. The start must succeed exactly when the check accepts the file as
+/// that kind. A started simulation must have made the loaded lattice active, hold the file's
+/// cells there, leave the other lattice alone, save the cells back unchanged and then step; a
+/// refused file must leave everything as it was, down to which lattice is active.
+template <class Sim>
+void startOrKeep(const Sim& start, const std::filesystem::path& input, const automata::FileFormat& format,
+                 const automata::FileCheck& check, int fileType, const typename Sim::Rule& rule, int functionType) {
+    constexpr int States = Sim::kStates;
+    const SimulationSnapshot before = snapshotOf(start);
+    Sim simulation = start;
+    const bool started = simulation.startFromFile(input, fileType, rule, functionType).ok();
+    require(started == (check.valid() && check.fileType == fileType), "the file start disagrees with the check");
+    if (!started) {
+        require(snapshotOf(simulation) == before, "a refused file changed the simulation");
         return;
     }
-    const std::optional<automata::ConfigContent> read = automata::readConfigFile(input, format, fileType);
-    require(read.has_value(), "a file a lattice loaded does not read");
-    checkLoadedAndSaved<States>(lattice, *read, format, fileType);
+    const support::Result<automata::ConfigContent> read = automata::readConfigFile(input, format, fileType);
+    require(read.ok(), "a file a simulation started from does not read");
+    require(simulation.latticeType() == fileType, "a file start left the other lattice active");
+    if (fileType == automata::kMemoryFile) {
+        checkLoaded<States>(simulation.memoryLattice(), *read);
+        require(snapshotOf<States>(simulation.plainLattice()) == before.plain, "a memory file start changed the plain lattice");
+    } else {
+        checkLoaded<States>(simulation.plainLattice(), *read);
+        require(snapshotOf<States>(simulation.memoryLattice()) == before.memory, "a plain file start changed the memory lattice");
+    }
+    const std::filesystem::path saved = Scratch::instance().file("saved.txt");
+    require(simulation.save(saved).ok(), "saving a loaded simulation failed");
+    checkSavedBack(saved, *read, format, fileType);
 
     // Loaded sizes reach the row steps and, for memory files, the loaded history too.
-    for (int k = 0; k < 2; ++k) {
-        lattice.evolution();
+    const int loadedTimes = fileType == automata::kMemoryFile ? static_cast<int>(read->layers.size()) : 0;
+    for (int k = 1; k <= 2; ++k) {
+        simulation.step();
         long long total = 0;
-        for (int s = 0; s < States; ++s) total += lattice.counter(s);
+        for (int s = 0; s < States; ++s) total += simulation.counter(s);
         require(total == static_cast<long long>(read->grid.size()), "the counters after a step miss cells");
+        require(simulation.times() == loadedTimes + k, "a step after a file start did not count");
     }
 }
 

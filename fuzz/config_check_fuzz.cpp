@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 namespace {
 
@@ -24,7 +23,10 @@ template <int States, class LatticeT>
 void loadAndSave(const std::filesystem::path& input, const ConfigContent& read, const FileFormat& format, int fileType) {
     LatticeT lattice;
     require(lattice.loadSpaceFromFile(input), "a lattice refuses a file the check accepts");
-    fuzz::checkLoadedAndSaved<States>(lattice, read, format, fileType);
+    fuzz::checkLoaded<States>(lattice, read);
+    const std::filesystem::path saved = fuzz::Scratch::instance().file("saved.txt");
+    require(lattice.save(saved), "saving a loaded lattice failed");
+    fuzz::checkSavedBack(saved, read, format, fileType);
 }
 
 // True when the check accepts the file for `format`. A file of another automaton's kind stops at
@@ -33,16 +35,18 @@ template <int States, class Plain, class Memory>
 bool checkFormat(const std::filesystem::path& input, const FileFormat& format) {
     const automata::FileCheck check = automata::checkConfigFile(input, format);
     if (check.fileType == automata::kUnknownFile) {
-        require(!check.valid, "a file of no kind is valid");
+        require(!check.valid(), "a file of no kind is valid");
+        require(!check.status.error().empty(), "a file of no kind refused without a reason");
         return false;
     }
     require(check.fileType == kPlainFile || check.fileType == kMemoryFile, "a file of an unheard-of kind");
-    const std::optional<ConfigContent> read = automata::readConfigFile(input, format, check.fileType);
-    if (!check.valid) {
+    const support::Result<ConfigContent> read = automata::readConfigFile(input, format, check.fileType);
+    if (!check.valid()) {
+        require(!check.status.error().empty(), "a file refused without a reason");
         require(!read, "a file the check refuses reads");
         return false;
     }
-    require(read.has_value(), "a file the check accepts does not read");
+    require(read.ok(), "a file the check accepts does not read");
     const bool isPlain = check.fileType == kPlainFile;
     require(!automata::readConfigFile(input, format, isPlain ? kMemoryFile : kPlainFile), "a file reads as both kinds");
     require(read->grid.rows() == check.rows && read->grid.columns() == check.columns,

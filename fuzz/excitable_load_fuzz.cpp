@@ -1,46 +1,42 @@
-// Quendra's lattices loading arbitrary files: a file is loaded whole, saved back unchanged and
-// stepped, or refused with the lattice left as it was.
+// Quendra's simulation starting from arbitrary files: a file is loaded whole, saved back
+// unchanged and stepped, or refused with the simulation left as it was.
 #include "FuzzSupport.h"
-#include "Lattice.h"
-#include "LatticeWMemory.h"
+#include "simulation/Automata.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// A state for the lattice to lose: every state present, sizes that are no file's favourite.
-void fillPattern(Lattice& lattice) {
-    automata::Grid grid(lattice.getRing(), lattice.getLines());
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.columns(); ++c) grid[r][c] = static_cast<automata::Cell>((r * 7 + c * 3 + r * c) % 3);
-    lattice.changeSpace(grid);
+using simulation::ExcitableSimulation;
+
+constexpr ExcitableSimulation::Rule kPlainRule{1, 3};
+constexpr ExcitableSimulation::Rule kMemoryRule{2, 5};
+constexpr int kFunctionType = 1;  // the least frequent state: the other table than the default
+
+// Paints every cell of the active lattice: every state present, sizes that are no file's favourite.
+void paintPattern(ExcitableSimulation& simulation, int columns, int rows, int shift) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) simulation.setCell(c, r, (r * 7 + c * 3 + r * c + shift) % 3);
 }
 
+// A simulation with a state in both lattices, once with each of them active: a file start
+// switches from the other lattice, and a refused one must not.
 struct Starts {
-    Lattice plain;
-    LatticeWMemory memory;
-    fuzz::Snapshot plainBefore;
-    fuzz::Snapshot memoryBefore;
+    ExcitableSimulation plainActive{simulation::kExcitableFlat};
+    ExcitableSimulation memoryActive{simulation::kExcitableFlat};
 
     Starts() {
-        plain.setDimensions(7, 5);
-        plain.setTheta1(1);
-        plain.setTheta2(3);
-        fillPattern(plain);
-        plain.evolution();
-
-        memory.setFunctionType(1);  // the least frequent state: the other table than the default
-        memory.setDimensions(7, 5, 3);
-        memory.setTheta1(2);
-        memory.setTheta2(5);
-        fillPattern(memory);
-        memory.restartHistory();
+        ExcitableSimulation& s = memoryActive;
+        s.startRandom(7, 5, kPlainRule, {1, 0, 0});  // every cell at rest, whatever the draws
+        paintPattern(s, 7, 5, 0);
+        s.step();
+        s.startRandomWithMemory(7, 5, 3, kFunctionType, kMemoryRule, {1, 0, 0});
+        paintPattern(s, 7, 5, 1);
         // Past the filling of the history, so that its ring has turned.
-        for (int k = 0; k < 5; ++k) memory.evolution();
-
-        plainBefore = fuzz::snapshotOf<3>(plain);
-        memoryBefore = fuzz::snapshotOf<3>(memory);
+        for (int k = 0; k < 5; ++k) s.step();
+        plainActive = memoryActive;
+        plainActive.setLatticeType(simulation::kPlain);
     }
 };
 
@@ -58,7 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& input = fuzz::Scratch::instance().input(data, size);
     const automata::FileCheck check = automata::checkConfigFile(input, automata::kExcitableFormat);
-    fuzz::loadOrKeep<3>(starts->plain, starts->plainBefore, input, automata::kExcitableFormat, check, automata::kPlainFile);
-    fuzz::loadOrKeep<3>(starts->memory, starts->memoryBefore, input, automata::kExcitableFormat, check, automata::kMemoryFile);
+    fuzz::startOrKeep(starts->memoryActive, input, automata::kExcitableFormat, check, automata::kPlainFile, kPlainRule,
+                      0);
+    fuzz::startOrKeep(starts->plainActive, input, automata::kExcitableFormat, check, automata::kMemoryFile,
+                      kMemoryRule, kFunctionType);
     return 0;
 }

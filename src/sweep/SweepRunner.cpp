@@ -1,31 +1,32 @@
 #include "SweepRunner.h"
 
 #include "CsvRows.h"
-#include "Lattice.h"
-#include "LatticeLife.h"
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
 #include "Progress.h"
+#include "simulation/Automata.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdlib>
+#include <utility>
 
 namespace sweep {
 
 namespace {
 
-// Steps `lattice` (already started) and gathers its history entries.
-template <int States, class L>
-RunResult evolve(L& lattice, const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
+// Steps `simulation` (already started) and gathers its history entries.
+template <class Sim>
+RunResult evolve(Sim& simulation, const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
+    constexpr int States = Sim::kStates;
     PopulationStats stats(States);
     std::array<int, States> counts{};
     auto record = [&](int step) {
-        for (int s = 0; s < States; ++s) counts[static_cast<std::size_t>(s)] = lattice.counter(s);
+        for (int s = 0; s < States; ++s) counts[static_cast<std::size_t>(s)] = simulation.counter(s);
         stats.add(counts);
         if (observer) observer->entry(run, step, counts);
     };
     record(0);
     for (int step = 1; step <= plan.steps; ++step) {
-        lattice.evolution();
+        simulation.step();
         record(step);
     }
     RunResult result;
@@ -39,76 +40,46 @@ RunResult evolve(L& lattice, const SweepPlan& plan, const RunSetup& run, RunObse
     return result;
 }
 
-// A loaded file must still be the one the plan was checked against.
-template <class L>
-bool matchesPlan(const L& lattice, const SweepPlan& plan) {
-    return lattice.getLines() == plan.rows && lattice.getRing() == plan.columns;
+// A file must still hold the lattice the plan was checked against.
+bool matchesPlan(const automata::ConfigContent& content, const SweepPlan& plan, const RunSetup& run) {
+    return content.grid.rows() == plan.rows && content.grid.columns() == plan.columns &&
+           (plan.medium == Medium::Plain || static_cast<int>(content.layers.size()) == *run.tau);
 }
 
-std::optional<RunResult> runQuendra(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
-    const Thresholds& t = *run.thresholds;
-    if (plan.medium == Medium::Plain) {
-        Lattice lattice;
-        lattice.setTheta1(t.theta1);
-        lattice.setTheta2(t.theta2);
-        if (plan.config) {
-            if (!lattice.loadSpaceFromFile(plan.config->path) || !matchesPlan(lattice, plan)) return std::nullopt;
-        } else {
-            const Densities& d = *run.densities;
-            lattice.setDimensions(plan.columns, plan.rows);
-            std::srand(*run.seed);
-            lattice.setRandomCondition(d[0], d[1], d[2]);
-        }
-        return evolve<3>(lattice, plan, run, observer);
-    }
-    LatticeWMemory lattice;
-    lattice.setTheta1(t.theta1);
-    lattice.setTheta2(t.theta2);
-    lattice.setFunctionType(*run.functionType);
+// Starts `simulation` as the run says: from the plan's file, read again for every run so that a
+// file changed since the plan was checked is noticed, or at random from the run's seed. False
+// when the file no longer gives the plan's lattice.
+template <class Sim>
+bool start(Sim& simulation, const SweepPlan& plan, const RunSetup& run, const typename Sim::Rule& rule) {
+    const int functionType = run.functionType.value_or(0);
     if (plan.config) {
-        if (!lattice.loadSpaceFromFile(plan.config->path) || !matchesPlan(lattice, plan) ||
-            lattice.getTau() != *run.tau)
-            return std::nullopt;
-    } else {
-        const Densities& d = *run.densities;
-        lattice.setDimensions(plan.columns, plan.rows, *run.tau);
-        std::srand(*run.seed);
-        lattice.setRandomCondition(d[0], d[1], d[2]);
+        const int kind = plan.medium == Medium::Memory ? automata::kMemoryFile : automata::kPlainFile;
+        support::Result<automata::ConfigContent> content =
+            automata::readConfigFile(plan.config->path, Sim::Plain::format(), kind);
+        if (!content || !matchesPlan(*content, plan, run)) return false;
+        return simulation.startFromFile(std::move(*content), rule, functionType).ok();
     }
-    return evolve<3>(lattice, plan, run, observer);
+    typename Sim::Densities densities{};
+    assert(run.densities->size() == densities.size() && "one density per state");
+    std::copy_n(run.densities->begin(), densities.size(), densities.begin());
+    // Seeded right before the start: sizing draws nothing, so the cells take the seed's first
+    // draws, as a fresh window's first start takes those of seed 1.
+    std::srand(*run.seed);
+    if (plan.medium == Medium::Plain)
+        simulation.startRandom(plan.columns, plan.rows, rule, densities);
+    else
+        simulation.startRandomWithMemory(plan.columns, plan.rows, *run.tau, functionType, rule, densities);
+    return true;
 }
 
-std::optional<RunResult> runTolvika(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
-    const Rule& rule = *run.rule;
-    if (plan.medium == Medium::Plain) {
-        LatticeLife lattice;
-        lattice.setupRule(rule.birth, rule.survival);
-        if (plan.config) {
-            if (!lattice.loadSpaceFromFile(plan.config->path) || !matchesPlan(lattice, plan)) return std::nullopt;
-        } else {
-            const Densities& d = *run.densities;
-            lattice.setDimensions(plan.columns, plan.rows);
-            std::srand(*run.seed);
-            lattice.setRandomCondition(d[0], d[1]);
-        }
-        return evolve<2>(lattice, plan, run, observer);
-    }
-    LatticeLifeWMemory lattice;
-    if (plan.config) {
-        lattice.setFunctionType(*run.functionType);
-        lattice.setupRule(rule.birth, rule.survival);
-        if (!lattice.loadSpaceFromFile(plan.config->path) || !matchesPlan(lattice, plan) ||
-            lattice.getTau() != *run.tau)
-            return std::nullopt;
-    } else {
-        const Densities& d = *run.densities;
-        lattice.setupRule(rule.birth, rule.survival);
-        lattice.setFunctionType(*run.functionType);
-        lattice.setDimensions(plan.columns, plan.rows, *run.tau);
-        std::srand(*run.seed);
-        lattice.setRandomCondition(d[0], d[1]);
-    }
-    return evolve<2>(lattice, plan, run, observer);
+// One run on a fresh simulation. `order` says only how switches are made and whether file starts
+// are traced; a sweep makes no switch and keeps its trace lines off, so either window's order does.
+template <class Sim>
+std::optional<RunResult> runWith(simulation::CallOrder order, const typename Sim::Rule& rule, const SweepPlan& plan,
+                                 const RunSetup& run, RunObserver* observer) {
+    Sim simulation(order);
+    if (!start(simulation, plan, run, rule)) return std::nullopt;
+    return evolve(simulation, plan, run, observer);
 }
 
 // Writes each entry to the history file and moves the progress display on.
@@ -140,7 +111,13 @@ bool writeAll(std::FILE* file, const std::string& text) {
 }  // namespace
 
 std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
-    return plan.simulator == Simulator::Quendra ? runQuendra(plan, run, observer) : runTolvika(plan, run, observer);
+    if (plan.simulator == Simulator::Quendra) {
+        const Thresholds& t = *run.thresholds;
+        return runWith<simulation::ExcitableSimulation>(simulation::kExcitableFlat, {t.theta1, t.theta2}, plan, run,
+                                                        observer);
+    }
+    return runWith<simulation::LifeSimulation>(simulation::kLifeLike, {run.rule->birth, run.rule->survival}, plan, run,
+                                               observer);
 }
 
 std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {

@@ -1,5 +1,5 @@
-// SweepRunner: one run of a sweep on the lattice classes, and the loop over a shard's runs
-// that writes the CSV rows.
+// SweepRunner: one run of a sweep on a simulation as the windows start one, and the loop over a
+// shard's runs that writes the CSV rows.
 #pragma once
 
 #include "PopulationStats.h"
@@ -32,9 +32,9 @@ public:
     virtual void entry(const RunSetup& run, int step, std::span<const int> counts) = 0;
 };
 
-/// Makes one run: a fresh lattice set up in the order the simulator windows use, the generator
-/// seeded just before a random start, then `plan.steps` steps. `observer` may be null. Nothing
-/// when the configuration file no longer loads as it did when the plan was checked.
+/// Makes one run: a fresh simulation started as the simulator windows start theirs, the
+/// generator seeded just before a random start, then `plan.steps` steps. `observer` may be
+/// null. Nothing when the configuration file no longer loads as it did when the plan was checked.
 std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer);
 
 /// Where a sweep writes: the rows CSV, and optionally the history CSV and a progress display.

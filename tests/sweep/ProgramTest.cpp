@@ -21,7 +21,7 @@ using testing_support::ScratchFolder;
 namespace {
 
 const std::string kProgram = VORLANE_SWEEP_PROGRAM;
-const std::string kFreshWindow = FRESH_WINDOW_START_PROGRAM;
+const std::string kFreshWindow = FRESH_WINDOW_PROGRAM;
 
 ProgramRun sweepRun(const std::string& line, const ScratchFolder& folder) {
     return runProgram(kProgram, words(line), folder.path());
@@ -134,18 +134,20 @@ TEST(SweepProgram, ShardsUnderGnuParallelJoinIntoTheWholeSweep) {
 // A window's first random start draws from a generator nobody seeded, which is seed 1.
 TEST(SweepProgram, SeedOneIsTheFirstRandomStartOfAFreshWindow) {
     ScratchFolder folder;
+    // The window is the real one, set through its controls; flat starts take their size from the
+    // lattice view, 3D ones from the typed fields.
     struct Case { std::string sweep; std::string window; };
     const Case cases[] = {
         {"--simulator quendra --medium memory --rows 9 --columns 13 --steps 10 --thresholds 2:5 --tau 3 "
          "--function-type 1 --densities 0.5:0.25:0.25",
-         "quendra 13 9 10 3 1 2 5 0.5 0.25 0.25"},
+         "quendra 3d 13 9 10 3 1 2 5 0.5 0.25 0.25"},
         {"--simulator quendra --rows 9 --columns 13 --steps 10 --thresholds 1:8 --densities 0.6:0.3:0.1",
-         "quendra 13 9 10 0 0 1 8 0.6 0.3 0.1"},
+         "quendra flat 13 9 10 0 0 1 8 0.6 0.3 0.1"},
         {"--simulator tolvika --rows 11 --columns 7 --steps 10 --rules B3/S23 --densities 0.6:0.4",
-         "tolvika 7 11 10 0 0 3 23 0.6 0.4"},
+         "tolvika 3d 7 11 10 0 0 3 23 0.6 0.4"},
         {"--simulator tolvika --medium memory --rows 11 --columns 7 --steps 10 --rules B36/S23 --tau 4 "
          "--function-type 2 --densities 0.7:0.3",
-         "tolvika 7 11 10 4 2 36 23 0.7 0.3"},
+         "tolvika flat 7 11 10 4 2 36 23 0.7 0.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sweep);

@@ -255,6 +255,36 @@ TEST(SweepConfigurationStart, AMemoryFileBringsItsHistory) {
     EXPECT_EQ(rows.at(1, "final_alive"), "0");
 }
 
+TEST(SweepConfigurationStart, AFileChangedSinceThePlanStopsTheSweep) {
+    ScratchFolder folder;
+    struct Case { const char* why; const char* options; const char* file; const char* changed; };
+    const Case cases[] = {
+        {"another size", "--simulator quendra --steps 2 --thresholds 1:8", "Q7\n3 3\n000\n010\n000\n",
+         "Q7\n3 4\n0000\n0100\n0000\n"},
+        {"another depth", "--simulator tolvika --steps 2 --rules B3/S23 --function-type 0",
+         "LIFELIKEWM\n2 3\n2\n010\n001\n\n110\n001\n\n101\n011\n", "LIFELIKEWM\n2 3\n1\n010\n001\n\n101\n011\n"},
+        {"no longer a file", "--simulator quendra --steps 2 --thresholds 1:8", "Q7\n3 3\n000\n010\n000\n",
+         "Q7\n3 3\n000\n0x0\n000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.write("start.txt", c.file).string();
+        const sweep::SweepPlan plan = planOf(std::string(c.options) + " --config " + path);
+        folder.write("start.txt", c.changed);
+
+        support::setTraceEnabled(false);  // as in the program
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* rows = ::open_memstream(&buffer, &size);
+        const auto error = sweep::runSweep(plan, {rows, nullptr, nullptr});
+        std::fclose(rows);
+        const std::string text(buffer, size);
+        std::free(buffer);
+        EXPECT_EQ(error, "'" + path + "' no longer loads as it did when the sweep started");
+        EXPECT_EQ(testing_support::lineCount(text), 1) << text;  // the header, no row
+    }
+}
+
 TEST(SweepTraceSwitch, SilencesTheLatticesTraceLines) {
     const bool was = support::traceEnabled();
     auto build = [] {
