@@ -107,8 +107,8 @@ void sweepRuns(benchmark::State& state, sweep::Simulator simulator, bool history
         // Each iteration takes the next start, as a sweep's runs do.
         plan.seedBase = kSeed + static_cast<unsigned>(run++ % 1000);
         const auto error = sweep::runSweep(plan, {sink, history ? sink : nullptr, nullptr});
-        if (error) {
-            state.SkipWithError(error->c_str());
+        if (!error) {
+            state.SkipWithError(error.error().c_str());
             break;
         }
     }

@@ -410,19 +410,17 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
 
 }  // namespace
 
-ParsedArguments parseArguments(std::span<const std::string> args) {
+support::Result<ParsedArguments> parseArguments(std::span<const std::string> args) {
     ParsedArguments parsed;
     if (std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
         parsed.action = ParsedArguments::Action::Help;
         return parsed;
     }
+    // The checks deep in the reading throw their message; it leaves here as the failed result.
     try {
         parsed.plan = planOf(optionsOf(args), parsed.notes);
-        parsed.action = ParsedArguments::Action::Run;
     } catch (const BadArgument& bad) {
-        parsed.action = ParsedArguments::Action::Error;
-        parsed.error = bad.message;
-        parsed.notes.clear();
+        return support::fail(bad.message);
     }
     return parsed;
 }

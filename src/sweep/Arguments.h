@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SweepPlan.h"
+#include "support/Result.h"
 
 #include <span>
 #include <string>
@@ -9,18 +10,18 @@
 
 namespace sweep {
 
-/// What the command line asks for.
+/// What a well-formed command line asks for.
 struct ParsedArguments {
-    enum class Action { Run, Help, Error };
-    Action action = Action::Error;
-    SweepPlan plan;               ///< complete and checked when `action` is Run
-    std::string error;            ///< what is wrong, when `action` is Error
+    enum class Action { Run, Help };
+    Action action = Action::Run;
+    SweepPlan plan;                  ///< complete and checked when `action` is Run
     std::vector<std::string> notes;  ///< things worth telling before a run, e.g. tau values dropped
 };
 
-/// Reads the arguments after the program name. A configuration file named by --config is read
-/// and checked here, so that a bad file is reported before anything runs. --help anywhere wins.
-ParsedArguments parseArguments(std::span<const std::string> args);
+/// Reads the arguments after the program name, or says what is wrong with them. A configuration
+/// file named by --config is read and checked here, so that a bad file is reported before
+/// anything runs. --help anywhere wins.
+support::Result<ParsedArguments> parseArguments(std::span<const std::string> args);
 
 /// The text that --help prints.
 std::string usage();

@@ -120,12 +120,12 @@ std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunO
                                                observer);
 }
 
-std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {
+support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {
     EntryWriter writer(plan, outputs.history, outputs.progress);
     RunObserver* observer = outputs.history || outputs.progress ? &writer : nullptr;
 
-    if (!writeAll(outputs.rows, rowsHeader(plan))) return "cannot write the rows";
-    if (outputs.history && !writeAll(outputs.history, historyHeader(plan))) return "cannot write the history";
+    if (!writeAll(outputs.rows, rowsHeader(plan))) return support::fail("cannot write the rows");
+    if (outputs.history && !writeAll(outputs.history, historyHeader(plan))) return support::fail("cannot write the history");
 
     const std::int64_t runs = runCount(plan);
     std::string row;
@@ -136,18 +136,18 @@ std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& o
             std::string error(1, '\'');
             error += plan.config->path.string();
             error += "' no longer loads as it did when the sweep started";
-            return error;
+            return support::fail(error);
         }
         row.clear();
         appendRow(row, plan, run, *result);
-        if (!writeAll(outputs.rows, row)) return "cannot write the rows";
+        if (!writeAll(outputs.rows, row)) return support::fail("cannot write the rows");
         if (outputs.progress) outputs.progress->runDone();
     }
-    if (std::fflush(outputs.rows) != 0 || std::ferror(outputs.rows)) return "cannot write the rows";
+    if (std::fflush(outputs.rows) != 0 || std::ferror(outputs.rows)) return support::fail("cannot write the rows");
     if (outputs.history && (std::fflush(outputs.history) != 0 || std::ferror(outputs.history)))
-        return "cannot write the history";
+        return support::fail("cannot write the history");
     if (outputs.progress) outputs.progress->finish();
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace sweep

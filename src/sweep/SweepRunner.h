@@ -2,6 +2,8 @@
 // shard's runs that writes the CSV rows.
 #pragma once
 
+#include "support/Result.h"
+
 #include "PopulationStats.h"
 #include "SweepPlan.h"
 
@@ -47,6 +49,6 @@ struct SweepOutputs {
 /// Runs the runs of `plan.shard` in order, writing the header and one row per run (and, with a
 /// history file, its header and one line per entry). Answers an error message, or nothing when
 /// every run was made and written.
-std::optional<std::string> runSweep(const SweepPlan& plan, const SweepOutputs& outputs);
+support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs);
 
 }  // namespace sweep

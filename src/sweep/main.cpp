@@ -36,18 +36,18 @@ int badArguments(const std::string& message) {
 // removed again if the other cannot be opened, so a bad path leaves nothing behind.
 class OutputFiles {
 public:
-    std::optional<std::string> open(const sweep::SweepPlan& plan) {
+    support::Result<> open(const sweep::SweepPlan& plan) {
         if (!plan.output.empty()) {
-            if (auto error = openOne(plan.output, rows_)) return error;
+            if (support::Result<> opened = openOne(plan.output, rows_); !opened) return opened;
         }
         if (!plan.history.empty()) {
-            if (auto error = openOne(plan.history, history_)) {
+            if (support::Result<> opened = openOne(plan.history, history_); !opened) {
                 rows_.reset();
                 for (const std::string& path : created_) std::remove(path.c_str());
-                return error;
+                return opened;
             }
         }
-        return std::nullopt;
+        return {};
     }
 
     std::FILE* rows() const { return rows_ ? rows_.get() : stdout; }
@@ -62,14 +62,14 @@ public:
     }
 
 private:
-    std::optional<std::string> openOne(const std::filesystem::path& path, FilePtr& file) {
+    support::Result<> openOne(const std::filesystem::path& path, FilePtr& file) {
         struct stat before {};
         const bool existed = ::stat(path.c_str(), &before) == 0;
         file.reset(std::fopen(path.c_str(), "wb"));
-        if (!file) return "cannot write '" + path.string() + "': " + std::strerror(errno);
+        if (!file) return support::fail("cannot write '" + path.string() + "': " + std::strerror(errno));
         std::setvbuf(file.get(), nullptr, _IOFBF, kOutputBuffer);
         if (!existed) created_.push_back(path.string());
-        return std::nullopt;
+        return {};
     }
 
     FilePtr rows_;
@@ -84,16 +84,17 @@ int main(int argc, char** argv) {
     support::setTraceEnabled(false);
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const sweep::ParsedArguments parsed = sweep::parseArguments(args);
+    const support::Result<sweep::ParsedArguments> read = sweep::parseArguments(args);
+    if (!read) return badArguments(read.error());
+    const sweep::ParsedArguments& parsed = *read;
     if (parsed.action == sweep::ParsedArguments::Action::Help) {
         std::fputs(sweep::usage().c_str(), stdout);
         return 0;
     }
-    if (parsed.action == sweep::ParsedArguments::Action::Error) return badArguments(parsed.error);
     const sweep::SweepPlan& plan = parsed.plan;
 
     OutputFiles files;
-    if (auto error = files.open(plan)) return badArguments(*error);
+    if (support::Result<> opened = files.open(plan); !opened) return badArguments(opened.error());
     if (plan.output.empty()) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
     for (const std::string& note : parsed.notes) std::fprintf(stderr, "vorlane-sweep: note: %s\n", note.c_str());
 
@@ -105,12 +106,12 @@ int main(int argc, char** argv) {
         progress.emplace(stderr, runs, runs * (std::int64_t{plan.steps} + 1) * plan.cells());
     }
 
-    const std::optional<std::string> error =
+    const support::Result<> swept =
         sweep::runSweep(plan, {files.rows(), files.history(), progress ? &*progress : nullptr});
     const bool closed = files.close();
-    if (error || !closed || std::fflush(stdout) != 0) {
+    if (!swept || !closed || std::fflush(stdout) != 0) {
         if (progress) std::fputc('\n', stderr);
-        std::fprintf(stderr, "vorlane-sweep: %s\n", error ? error->c_str() : "cannot finish writing the output");
+        std::fprintf(stderr, "vorlane-sweep: %s\n", !swept ? swept.error().c_str() : "cannot finish writing the output");
         return kFailed;
     }
     return 0;

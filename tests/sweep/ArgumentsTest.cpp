@@ -96,9 +96,9 @@ TEST(SweepArguments, EveryBadValueIsRefusedWithItsName) {
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);
-        const ParsedArguments parsed = parseArguments(words(c.line));
-        EXPECT_EQ(parsed.action, ParsedArguments::Action::Error);
-        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << "error: " << parsed.error;
+        const auto parsed = parseArguments(words(c.line));
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find(c.message), std::string::npos) << "error: " << parsed.error();
     }
 }
 
@@ -125,16 +125,18 @@ TEST(SweepArguments, BadConfigurationStartsAreRefused) {
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);
-        const ParsedArguments parsed = parseArguments(words(c.line));
-        EXPECT_EQ(parsed.action, ParsedArguments::Action::Error);
-        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << "error: " << parsed.error;
+        const auto parsed = parseArguments(words(c.line));
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find(c.message), std::string::npos) << "error: " << parsed.error();
     }
 }
 
 TEST(SweepArguments, HelpWinsOverEverythingElse) {
     for (const char* line : {"--help", "-h", "--simulator nonsense --help", "--steps -5 -h"}) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(parseArguments(words(line)).action, ParsedArguments::Action::Help);
+        const auto parsed = parseArguments(words(line));
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        EXPECT_EQ(parsed->action, ParsedArguments::Action::Help);
     }
     EXPECT_NE(sweep::usage().find("--shard I/N"), std::string::npos);
 }
@@ -192,12 +194,13 @@ TEST(SweepArguments, AConfigurationFileGivesSizeMediumAndTau) {
     EXPECT_EQ(fromMemory.taus, std::vector<int>{2});
 
     // Other depths in the list are dropped, and the user is told.
-    const ParsedArguments listed = parseArguments(
+    const auto listed = parseArguments(
         words("--simulator quendra --steps 5 --thresholds 1:8 --function-type 0 --tau 1..4 --medium memory --config " + memory));
-    ASSERT_EQ(listed.action, ParsedArguments::Action::Run) << listed.error;
-    EXPECT_EQ(listed.plan.taus, std::vector<int>{2});
-    ASSERT_EQ(listed.notes.size(), 1u);
-    EXPECT_NE(listed.notes[0].find("only that tau is run"), std::string::npos);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    ASSERT_EQ(listed->action, ParsedArguments::Action::Run);
+    EXPECT_EQ(listed->plan.taus, std::vector<int>{2});
+    ASSERT_EQ(listed->notes.size(), 1u);
+    EXPECT_NE(listed->notes[0].find("only that tau is run"), std::string::npos);
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST(SweepConfigurationStart, AFileChangedSinceThePlanStopsTheSweep) {
         std::fclose(rows);
         const std::string text(buffer, size);
         std::free(buffer);
-        EXPECT_EQ(error, "'" + path + "' no longer loads as it did when the sweep started");
+        EXPECT_EQ(error.error(), "'" + path + "' no longer loads as it did when the sweep started");
         EXPECT_EQ(testing_support::lineCount(text), 1) << text;  // the header, no row
     }
 }

@@ -31,9 +31,9 @@ inline std::vector<std::string> words(const std::string& line) {
 
 /// The plan of a command line that must be valid.
 inline sweep::SweepPlan planOf(const std::string& line) {
-    const sweep::ParsedArguments parsed = sweep::parseArguments(words(line));
-    EXPECT_EQ(parsed.action, sweep::ParsedArguments::Action::Run) << line << "\n" << parsed.error;
-    return parsed.plan;
+    const support::Result<sweep::ParsedArguments> parsed = sweep::parseArguments(words(line));
+    EXPECT_TRUE(parsed.ok()) << line << "\n" << parsed.error();
+    return parsed.ok() ? parsed->plan : sweep::SweepPlan{};
 }
 
 /// The rows CSV (and with `history` the history CSV) of running `plan` in this process, with the
@@ -47,7 +47,7 @@ inline std::string sweepText(const sweep::SweepPlan& plan, std::string* history 
     std::FILE* rows = ::open_memstream(&rowsBuffer, &rowsSize);
     std::FILE* entries = history ? ::open_memstream(&historyBuffer, &historySize) : nullptr;
     const auto error = sweep::runSweep(plan, {rows, entries, nullptr});
-    EXPECT_FALSE(error) << *error;
+    EXPECT_TRUE(error.ok()) << error.error();
     std::fclose(rows);
     std::string text(rowsBuffer, rowsSize);
     std::free(rowsBuffer);
