@@ -59,7 +59,7 @@ public:
     std::optional<QString> askOpenPath(QWidget*) override { return std::nullopt; }
     std::optional<QString> askExportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
     std::optional<QString> askImportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
-    void showError(QWidget*, const QString& message) override { errors.push_back(message.toStdString()); }
+    void showError(QWidget*, const QString& message, const QString&) override { errors.push_back(message.toStdString()); }
     bool openWithDesktop(const QString&) override { return false; }
 
     std::vector<std::string> errors;
@@ -203,7 +203,7 @@ void soak(const char* simulator, const Names& names, const Prepare& prepare, con
                 QCoreApplication::processEvents();
             }
             checkNoErrors("ticks");
-            if (controller.running()) fail(result.name + ": still running after Pause and Clear");
+            if (window::isAnimating(controller.runState())) fail(result.name + ": still running after Pause and Clear");
         }
         result.rss.push_back(residentMB());
         result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;

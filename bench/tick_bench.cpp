@@ -36,7 +36,7 @@ public:
     std::optional<QString> askOpenPath(QWidget*) override { return std::nullopt; }
     std::optional<QString> askExportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
     std::optional<QString> askImportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
-    void showError(QWidget*, const QString& message) override {
+    void showError(QWidget*, const QString& message, const QString&) override {
         std::cerr << "unexpected error: " << message.toStdString() << '\n';
     }
     bool openWithDesktop(const QString&) override { return false; }

@@ -57,10 +57,11 @@ std::optional<QString> QtUserDialogs::askImportPath(QWidget* parent, const FileK
     return askReadPath(parent, kind.title, kind);
 }
 
-void QtUserDialogs::showError(QWidget* parent, const QString& message) {
-    QMessageBox alert(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Error"), QMessageBox::NoButton,
-                      parent);
-    alert.setInformativeText(message);
+void QtUserDialogs::showError(QWidget* parent, const QString& message, const QString& reason) {
+    const bool reasoned = !reason.isEmpty();
+    QMessageBox alert(QMessageBox::Critical, QStringLiteral("Error"), reasoned ? message : QStringLiteral("Error"),
+                      QMessageBox::NoButton, parent);
+    alert.setInformativeText(reasoned ? reason : message);
     alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert.exec();
 }

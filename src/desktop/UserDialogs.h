@@ -30,8 +30,10 @@ public:
     virtual std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) = 0;
     /// One existing file of `kind` to read, its symbolic links resolved; nothing when cancelled.
     virtual std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) = 0;
-    /// A modal alert titled "Error" with `message` and one "OK" button.
-    virtual void showError(QWidget* parent, const QString& message) = 0;
+    /// A modal alert titled "Error" with one "OK" button. Without a `reason` its text is "Error"
+    /// and `message` its informative text; with one, `message` is its text and `reason`, the
+    /// fault behind it in a sentence (a file's line, a writer's error), its informative text.
+    virtual void showError(QWidget* parent, const QString& message, const QString& reason = QString()) = 0;
     /// Opens `path` with the desktop's default application; true only when the file exists
     /// and the desktop opened it.
     virtual bool openWithDesktop(const QString& path) = 0;
@@ -44,7 +46,7 @@ public:
     std::optional<QString> askOpenPath(QWidget* parent) override;
     std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) override;
     std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) override;
-    void showError(QWidget* parent, const QString& message) override;
+    void showError(QWidget* parent, const QString& message, const QString& reason = QString()) override;
     bool openWithDesktop(const QString& path) override;
 };
 

@@ -24,8 +24,6 @@ public:
     ~AppDelegate() override;
 
     SimulatorController& window() const { return window_; }
-    /// Whether a launcher's channel is being listened to.
-    bool listensToLauncher() const { return channel_ != nullptr; }
 
     void applicationDidFinishLaunching() {}
     void applicationWillTerminate() {}

@@ -15,6 +15,7 @@ public:
     std::deque<std::optional<QString>> importPaths;  ///< answers to the import dialogs, in turn
     QStringList suffixesAsked;                        ///< the suffix of every export or import asked for
     QStringList errors;                             ///< every message shown in an alert
+    QStringList reasons;                            ///< each alert's reason, empty when it gave none
     QStringList opened;                             ///< every path handed to the desktop
     bool desktopOpens = true;
 
@@ -28,7 +29,10 @@ public:
         suffixesAsked << kind.suffix;
         return next(importPaths);
     }
-    void showError(QWidget*, const QString& message) override { errors << message; }
+    void showError(QWidget*, const QString& message, const QString& reason = QString()) override {
+        errors << message;
+        reasons << reason;
+    }
     bool openWithDesktop(const QString& path) override {
         opened << path;
         return desktopOpens;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
 #include <QValidator>
 
 #include "RealSlider.h"
@@ -44,6 +45,11 @@ protected:
     }
     QString text(const char* name) { return control<QLineEdit>(name)->text(); }
     void type(const char* name, const QString& value) { control<QLineEdit>(name)->setText(value); }
+    QTimer* timer() {
+        auto* found = controller.findChild<QTimer*>(QStringLiteral("timerAnimation"));
+        if (!found) ADD_FAILURE() << "no animation timer";
+        return found;
+    }
 
     // Start/Run/Step/Clear/Pause enabled, as one string: "SRTCP" with '-' for disabled.
     std::string buttons() {
@@ -60,11 +66,9 @@ protected:
 
 TEST_F(QuendraWindow, OpensIdleWithTheFirstSectionShown) {
     EXPECT_EQ(buttons(), "S----");
-    EXPECT_FALSE(controller.running());
-    EXPECT_FALSE(controller.hasTimer());
-    EXPECT_FALSE(controller.enable3D());
-    EXPECT_EQ(controller.screenWidth(), 1440);
-    EXPECT_EQ(controller.screenHeight(), 900);
+    EXPECT_EQ(controller.runState(), window::RunState::Idle);
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_FALSE(control<QCheckBox>("chkboxEnable3D")->isChecked());  // the flat drawer is the active one
     EXPECT_EQ(controller.windowTitle(), "Quendra");
     EXPECT_FALSE(control("sliderTau")->isEnabled());
     EXPECT_FALSE(control("popupFType")->isEnabled());
@@ -82,31 +86,32 @@ TEST_F(QuendraWindow, OpensIdleWithTheFirstSectionShown) {
 }
 
 TEST_F(QuendraWindow, RunStates) {
-    struct Step { const char* button; std::string expected; bool running; const char* runTitle; };
+    using enum window::RunState;
+    struct Step { const char* button; std::string expected; window::RunState state; const char* runTitle; };
     const Step steps[] = {
-        {"btnRandom", "SRTC-", false, "Run"},  // Ready
-        {"btnRun", "-R---", true, "Stop"},     // Running
-        {"btnPlay", "-R---", true, "Stop"},    // Play while running does nothing
-        {"btnRun", "SRTC-", false, "Run"},     // Stop: Ready
-        {"btnPause", "SRTC-", false, "Run"},   // Pause when not running does nothing
-        {"btnPlay", "---CP", true, "Run"},     // Playing
-        {"btnPause", "SRTC-", false, "Run"},   // Ready
-        {"btnStep", "SRTC-", false, "Run"},
-        {"btnClear", "S----", false, "Run"},   // Idle
-        {"btnPlay", "---CP", true, "Run"},     // Play from Idle
-        {"btnClear", "S----", false, "Run"},
+        {"btnRandom", "SRTC-", Ready, "Run"},
+        {"btnRun", "-R---", Running, "Stop"},
+        {"btnPlay", "-R---", Running, "Stop"},   // Play while running does nothing
+        {"btnRun", "SRTC-", Ready, "Run"},       // Stop
+        {"btnPause", "SRTC-", Ready, "Run"},     // Pause when not running does nothing
+        {"btnPlay", "---CP", Playing, "Run"},
+        {"btnPause", "SRTC-", Ready, "Run"},
+        {"btnStep", "SRTC-", Ready, "Run"},
+        {"btnClear", "S----", Idle, "Run"},
+        {"btnPlay", "---CP", Playing, "Run"},    // Play from Idle
+        {"btnClear", "S----", Idle, "Run"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.button);
         click(step.button);
         EXPECT_EQ(buttons(), step.expected);
-        EXPECT_EQ(controller.running(), step.running);
-        EXPECT_EQ(controller.hasTimer(), step.running);
+        EXPECT_EQ(controller.runState(), step.state);
+        EXPECT_EQ(timer()->isActive(), step.state == Running || step.state == Playing);
         EXPECT_EQ(control<QPushButton>("btnRun")->text(), step.runTitle);
     }
     // Not running after Clear: the speed slider starts no timer.
     control<QSlider>("sliderSpeed")->setValue(7);
-    EXPECT_FALSE(controller.hasTimer());
+    EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(text("txtSpeed"), "7");
 }
 
@@ -114,11 +119,11 @@ TEST_F(QuendraWindow, RunStepsAtOnceAndSpeedRestartsTheTimer) {
     control<QSlider>("sliderSpeed")->setValue(5);
     click("btnRandom");
     click("btnRun");
-    EXPECT_EQ(controller.timerInterval(), 500);
+    EXPECT_EQ(timer()->interval(), 500);
     EXPECT_EQ(text("txtTimes"), "1");
     traceOf([&] { control<QSlider>("sliderSpeed")->setValue(20); });
-    EXPECT_EQ(controller.timerInterval(), 2000);
-    EXPECT_TRUE(controller.hasTimer());
+    EXPECT_EQ(timer()->interval(), 2000);
+    EXPECT_TRUE(timer()->isActive());
     EXPECT_EQ(text("txtTimes"), "2");
     click("btnRun");
     EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());  // plotted at Stop
@@ -186,12 +191,13 @@ TEST_F(QuendraWindow, IsometricStartTakesTheTypedSize) {
     type("txtWidth", "50");
     type("txtHeight", "40");
     click("btnRandom");
-    EXPECT_TRUE(controller.enable3D());
     EXPECT_EQ(controller.drawer3D().active().getRing(), 50);
     EXPECT_EQ(controller.drawer3D().active().getLines(), 40);
     EXPECT_EQ(controller.latticeView()->image().size(), controller.latticeView()->size());
     EXPECT_EQ(text("txtWidth"), "50");  // kept as typed
     click("btnStep");
+    EXPECT_EQ(controller.drawer3D().getCurrentTime(), 1);  // the isometric drawer is the active one
+    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
     click("btnClear");
     EXPECT_TRUE(controller.latticeView()->image().isNull());
     EXPECT_EQ(text("txtTimes"), "0");
@@ -247,18 +253,20 @@ TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
     const auto good = plainFile("good.txt", 3, 4);
     const auto bad = folder.write("bad.txt", "Q7\n2 2\n01\n13\n");
     load(good);
-    EXPECT_TRUE(controller.isValidFile());
     EXPECT_EQ(text("lblFile").toStdString(), good.string());
-    EXPECT_EQ(controller.tmpLines(), 3);
-    EXPECT_EQ(controller.tmpRing(), 4);
-    EXPECT_EQ(controller.fileType(), 0);
     click("btnLoad");  // cancelled: nothing changes
-    EXPECT_TRUE(controller.isValidFile());
+    EXPECT_EQ(text("lblFile").toStdString(), good.string());
+    chooseFileStart();
+    click("btnRandom");  // the file kept: a plain file of 3 rows and 4 columns
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(controller.drawer().latticeType(), 0);
+    EXPECT_EQ(text("txtHeight"), "3");
+    EXPECT_EQ(text("txtWidth"), "4");
     load(bad);
-    EXPECT_FALSE(controller.isValidFile());
     EXPECT_EQ(text("lblFile"), "");
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
-    chooseFileStart();
+    EXPECT_EQ(dialogs.reasons.back().toStdString(),
+              "Row 2 of the grid, column 2 holds the character '3', which is no cell state (0 to 2).");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
     load(good);
@@ -279,6 +287,8 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     click("btnRandom");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors.back(), "Size 120 x 200 of the configuration too long for screen size.");
+    EXPECT_EQ(dialogs.reasons.back().toStdString(),
+              "At 8 pixels a cell its picture is 1600 pixels wide and 960 high; the screen is 1440 wide and 900 high.");
 
     control<QSlider>("sliderSize")->setValue(5);
     std::string trace = traceOf([&] { control<QPushButton>("btnRandom")->click(); });
@@ -290,10 +300,13 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     click("rdoWithMemory");  // a plain file no longer matches
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.back(), "Simulated automata and loaded file doesn't match.");
+    EXPECT_EQ(dialogs.reasons.back().toStdString(),
+              "The file holds a lattice without memory; the medium with memory is chosen.");
     load(memory);
     control<QSlider>("sliderTau")->setValue(4);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file remembers 5 states; tau is set to 4.");
     control<QSlider>("sliderTau")->setValue(5);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
@@ -310,6 +323,20 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     EXPECT_EQ(controller.drawer3D().active().getLines(), 120);
 }
 
+// The screen the window was given bounds flat file starts; a picture exactly its size fits.
+TEST_F(QuendraFiles, TheScreenGivenBoundsFlatFileStarts) {
+    chooseFileStart();
+    control<QSlider>("sliderSize")->setValue(5);
+    struct Case { int rows, columns; bool fits; };
+    for (const Case c : {Case{180, 288, true}, Case{181, 288, false}, Case{180, 289, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
+        load(plainFile("screen.txt", c.rows, c.columns));
+        const qsizetype errors = dialogs.errors.size();
+        click("btnRandom");
+        EXPECT_EQ(dialogs.errors.size() == errors, c.fits);
+    }
+}
+
 TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
     const auto file = plainFile("f.txt", 3, 4);
     load(file);
@@ -319,11 +346,18 @@ TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
     folder.write("f.txt", "Q7\n3 4\n0000\n00");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.back(), "Invalid configuration file.");
-    EXPECT_FALSE(controller.isValidFile());
+    EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file is shorter than the 3 x 4 cells its size line promises.");
     EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
-    std::filesystem::remove(file);
+    // The refused file is no longer the one chosen: mended, it still needs a Load.
+    plainFile("f.txt", 3, 4);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    load(file);
+    std::filesystem::remove(file);
+    click("btnRandom");
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    EXPECT_TRUE(dialogs.reasons.back().startsWith("The file cannot be opened")) << dialogs.reasons.back().toStdString();
 }
 
 TEST_F(QuendraFiles, SaveWritesTheActiveLatticeOrSaysWhyNot) {
@@ -344,6 +378,7 @@ TEST_F(QuendraFiles, SaveWritesTheActiveLatticeOrSaysWhyNot) {
     click("btnSave");
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors.back().contains(nowhere));
+    EXPECT_TRUE(dialogs.reasons.back().endsWith("No such file or directory.")) << dialogs.reasons.back().toStdString();
     click("btnSave");  // cancelled
     EXPECT_EQ(dialogs.errors.size(), 2);
 }

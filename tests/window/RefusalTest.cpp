@@ -83,6 +83,8 @@ struct Refusal {
     std::function<void(RefusalWindow&, const ScratchFolder&)> prepare;
     std::function<void(RefusalWindow&, const ScratchFolder&)> refused;
     const char* message;                           // part of the message shown
+    const char* reason;                            // part of the reason given with it; "" for none
+    std::function<void(RefusalWindow&, const ScratchFolder&)> then = nullptr;  // more checks afterwards
 };
 
 TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
@@ -97,66 +99,74 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
              fromFile(w, folder, "plain.txt");
              folder.write("plain.txt", "LIFELIKE\n2 2\n0x\n00\n");
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file."},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file.",
+         "Row 1 of the grid, column 2 holds the character 'x'"},
         {"Start after an invalid file was chosen", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "junk.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file."},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file.",
+         "the last one chosen was refused"},
         {"Start from a memory file on the plain medium", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "memory.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match"},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match",
+         "holds a lattice with memory"},
         {"Start from a memory file of another depth", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) {
              w.click("rdoWithMemory");
              fromFile(w, folder, "memory.txt");
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match"},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match",
+         "remembers 2 states; tau is set to 3"},
         {"Start from a file wider than the screen", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "wide.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "too long for screen size"},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "too long for screen size",
+         "1600 pixels wide"},
         {"Random start in a view too small for two cells", true,
          [](RefusalWindow& w, const ScratchFolder&) {
              w.controller.latticeWindow()->resize(6, 6);
              w.controller.latticeWindow()->layout()->activate();
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "cannot be simulated"},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "cannot be simulated", ""},
         {"Isometric start one cell wide", true,
          [](RefusalWindow& w, const ScratchFolder&) {
              w.click("chkBoxEnable3D");
              w.field("txtWidth")->setText("1");
              w.field("txtHeight")->setText("30");
          },
-         [](RefusalWindow& w, const ScratchFolder&) {
-             w.click("btnStart");
-             EXPECT_TRUE(w.controller.enable3D()) << "a refused Start still records the 3D choice";
-         },
-         "cannot be simulated"},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "cannot be simulated", "",
+         // A refused Start still records the 3D choice: Save now addresses the isometric drawer,
+         // which has no lattice yet.
+         [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.savePaths = {qPath(folder.path() / "isometric.txt")};
+             w.click("btnSave");
+             EXPECT_TRUE(w.dialogs.errors.back().contains("no lattice to save")) << w.dialogs.errors.back().toStdString();
+         }},
         {"Load of a file no lattice can take", true, nullptr,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "junk.txt"); },
-         "Invalid configuration file."},
+         "Invalid configuration file.", "The size line does not hold two whole numbers"},
         {"Save before any Start", false, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.savePaths = {qPath(folder.path() / "plain.txt")};
              w.click("btnSave");
          },
-         "no lattice to save"},
+         "no lattice to save", ""},
         {"Save into a folder that does not exist", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.savePaths = {qPath(folder.path() / "gone" / "plain.txt")};
              w.click("btnSave");
          },
-         "could not be written"},
+         "could not be written", "No such file or directory"},
         {"Import before any Start", false, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "glider.rle")};
              w.click("btnImportRle");
          },
-         "no lattice"},
+         "no lattice", ""},
         {"Import while running", true, [](RefusalWindow& w, const ScratchFolder&) { w.click("btnPlay"); },
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "glider.rle")};
              w.click("btnImportRle");
          },
-         "Stop the simulation"},
+         "Stop the simulation", ""},
         {"Import on the isometric view", true,
          [](RefusalWindow& w, const ScratchFolder&) {
              w.click("chkBoxEnable3D");
@@ -168,31 +178,31 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
              w.dialogs.importPaths = {qPath(folder.path() / "glider.rle")};
              w.click("btnImportRle");
          },
-         "flat view"},
+         "flat view", ""},
         {"Import of a pattern file that is gone", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "gone.rle")};
              w.click("btnImportRle");
          },
-         "could not be read"},
+         "could not be read", "No such file or directory"},
         {"Import of a malformed pattern", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "junk.rle")};
              w.click("btnImportRle");
          },
-         "not a pattern"},
+         "not a pattern", ""},
         {"Import of a pattern larger than the lattice", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "big.rle")};
              w.click("btnImportRle");
          },
-         "larger than the lattice"},
+         "larger than the lattice", ""},
         {"Import of a pattern under a rule outside the Life-like family", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "generations.rle")};
              w.click("btnImportRle");
          },
-         "rule"},
+         "rule", ""},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,11 +224,17 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
         }
         if (c.prepare) c.prepare(w, folder);
         w.dialogs.errors.clear();
+        w.dialogs.reasons.clear();
         const Snapshot before = w.snapshot(folder);
         c.refused(w, folder);
         ASSERT_EQ(w.dialogs.errors.size(), 1);
         EXPECT_TRUE(w.dialogs.errors.front().contains(QString::fromLatin1(c.message)))
             << w.dialogs.errors.front().toStdString();
+        const QString reason = w.dialogs.reasons.front();
+        if (*c.reason)
+            EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
         const Snapshot after = w.snapshot(folder);
         EXPECT_EQ(after.grids, before.grids);
         EXPECT_EQ(after.histories, before.histories);
@@ -227,6 +243,7 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
         EXPECT_TRUE(after.picture == before.picture) << "the picture changed";
         EXPECT_TRUE(after.plot == before.plot) << "the plot changed";
         EXPECT_EQ(after.files, before.files);
+        if (c.then) c.then(w, folder);
     }
 }
 

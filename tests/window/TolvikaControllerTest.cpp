@@ -102,9 +102,9 @@ TEST_F(TolvikaWindow, DensitiesAndRuleFields) {
 TEST_F(TolvikaWindow, PlayPauseAndClearInBothDisplays) {
     click("btnStart");
     click("btnPlay");
-    EXPECT_TRUE(controller.running());
+    EXPECT_EQ(controller.runState(), window::RunState::Playing);
     click("btnPause");
-    EXPECT_FALSE(controller.running());
+    EXPECT_EQ(controller.runState(), window::RunState::Ready);
     click("btnClear");
     EXPECT_EQ(text("txtCounterAlive"), "0");
     EXPECT_EQ(text("txtCounterDeath"), "2000");

@@ -344,14 +344,19 @@ TEST_F(TolvikaExtras, DroppedFilesLoadOrImport) {
     const auto saved = folder.path() / "lattice.txt";
     dialogs.savePaths = {qPath(saved)};
     click("btnSave");
+    const Grid savedCells = grid();
     click("btnClear");
     EXPECT_TRUE(drop(&controller, saved));
     EXPECT_EQ(text("lblFile"), qPath(std::filesystem::canonical(saved)));
-    EXPECT_TRUE(controller.isValidFile());
     EXPECT_TRUE(drop(controller.latticeWindow(), folder.write("dot.rle", "x = 1, y = 1\no!\n")));
     EXPECT_EQ(text("txtCounterAlive"), "1");
     EXPECT_FALSE(drop(&controller, folder.write("picture.png", "not a pattern")));
     EXPECT_TRUE(dialogs.errors.isEmpty());
+    // The dropped file was loaded as Load loads one: the next file start takes it.
+    click("rdoFromFile");
+    click("btnStart");
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();
+    EXPECT_EQ(grid(), savedCells);
 }
 
 TEST_F(TolvikaExtras, PresetsFillTheRuleFields) {

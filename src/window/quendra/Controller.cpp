@@ -113,15 +113,15 @@ void Controller::setupIsometricRandom(int columns, int rows) {
                                  theta1(), theta2());
 }
 
-bool Controller::setupFlatFromFile(const QString& path) {
-    if (typeOfMedium() == 0) return drawer_.setupLatticeFromFile(theta1(), theta2(), fsPath(path));
+support::Result<> Controller::startFlatFromFile(automata::ConfigContent&& content) {
+    if (typeOfMedium() == 0) return drawer_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, 0);
     support::trace("Se usa archivo sin 3D usando lattice con memoria\n");
-    return drawer_.setupLatticeWMFromFile(functionType(), theta1(), theta2(), fsPath(path));
+    return drawer_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, functionType());
 }
 
-bool Controller::setupIsometricFromFile(const QString& path) {
-    if (typeOfMedium() == 0) return drawer3D_.setupLatticeFromFile(theta1(), theta2(), fsPath(path));
-    return drawer3D_.setupLatticeWMFromFile(functionType(), theta1(), theta2(), fsPath(path));
+support::Result<> Controller::startIsometricFromFile(automata::ConfigContent&& content) {
+    const int type = typeOfMedium() == 0 ? 0 : functionType();
+    return drawer3D_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, type);
 }
 
 QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
@@ -183,9 +183,7 @@ void Controller::drawPlot(int width, int height) {
     ui_->imageViewPlot->setImage(plt_.getPlot().image());
 }
 
-bool Controller::activeHasLattice() const { return active().active().evolutionSpace().size() > 0; }
-
-bool Controller::saveActive(const QString& path) { return active().saveCurrentLattice(fsPath(path)); }
+support::Result<> Controller::saveActive(const QString& path) { return active().simulation().save(fsPath(path)); }
 
 void Controller::clickSlidersDensity(int tag) {
     float r = toThousandths(ui_->sliderDensityRest->floatValue());
@@ -265,12 +263,10 @@ QString Controller::historyCsv() const {
 
 int Controller::rleStates() const { return 3; }
 
-bool Controller::acceptsRleRule(const std::string& rule, QString& error) const {
-    if (rule.empty()) return true;
+support::Result<> Controller::acceptsRleRule(const std::string& rule) const {
     std::string reason;
-    if (patterns::parseExcitableRule(rule, &reason)) return true;
-    error = QString::fromStdString(reason);
-    return false;
+    if (patterns::parseExcitableRule(rule, &reason)) return {};
+    return support::fail(std::move(reason));
 }
 
 void Controller::fillRuleFields(const std::string& rule) {
@@ -280,12 +276,12 @@ void Controller::fillRuleFields(const std::string& rule) {
     ui_->txtTheta2->setText(QString::number(thresholds->theta2));
 }
 
-std::optional<std::string> Controller::activeRleRule(QString& error) const {
+support::Result<std::string> Controller::activeRleRule() const {
     const Lattice& lattice = active().active();
     std::string reason;
-    std::optional<std::string> rule = patterns::formatExcitableRule(lattice.theta1(), lattice.theta2(), &reason);
-    if (!rule) error = QString::fromStdString(reason);
-    return rule;
+    if (std::optional<std::string> rule = patterns::formatExcitableRule(lattice.theta1(), lattice.theta2(), &reason))
+        return std::move(*rule);
+    return support::fail(std::move(reason));
 }
 
 }  // namespace quendra

@@ -48,8 +48,8 @@ private:
     int prepareFlatDrawer() override;
     void setupFlatRandom(int columns, int rows) override;
     void setupIsometricRandom(int columns, int rows) override;
-    bool setupFlatFromFile(const QString& path) override;
-    bool setupIsometricFromFile(const QString& path) override;
+    support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
+    support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
     QImage flatInitialImage() override;
     QImage isometricInitialImage(int width, int height) override;
     void applyPanel() override;
@@ -58,17 +58,17 @@ private:
     void clearIsometric() override;
     void writeCounters() override;
     void drawPlot(int width, int height) override;
-    bool activeHasLattice() const override;
-    bool saveActive(const QString& path) override;
+    support::Result<> saveActive(const QString& path) override;
     int flatCellSize() const override;
-    bool editActiveCell(int column, int row, int state) override;
     QImage flatCurrentImage() override;
-    const automata::Grid& activeGrid() const override;
     QString historyCsv() const override;
+    // The active lattice and the rule notation of patterns.
+    const automata::Grid& activeGrid() const override;
+    bool editActiveCell(int column, int row, int state) override;
     int rleStates() const override;
-    bool acceptsRleRule(const std::string& rule, QString& error) const override;
+    support::Result<> acceptsRleRule(const std::string& rule) const override;
     void fillRuleFields(const std::string& rule) override;
-    std::optional<std::string> activeRleRule(QString& error) const override;
+    support::Result<std::string> activeRleRule() const override;
 
     display::ExcitableModel& active();
     const display::ExcitableModel& active() const;

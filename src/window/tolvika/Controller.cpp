@@ -111,23 +111,24 @@ void Controller::setupRandom(display::LifeModel& drawer, int columns, int rows) 
 void Controller::setupFlatRandom(int columns, int rows) { setupRandom(drawer_, columns, rows); }
 void Controller::setupIsometricRandom(int columns, int rows) { setupRandom(drawer3D_, columns, rows); }
 
-bool Controller::setupFromFile(display::LifeModel& drawer, const QString& path, const char* memoryTrace) {
+support::Result<> Controller::startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
+                                             const char* memoryTrace) {
     if (typeOfMedium() == 0) {
         std::puts("Se va por el normal\n");
-        return drawer.setupLatticeLifeFromFile(birth(), survival(), fsPath(path));
+        return drawer.simulation().startFromFile(std::move(content), {birth(), survival()}, 0);
     }
     std::puts(memoryTrace);
-    const std::string born = birth();
-    const std::string survive = survival();
-    return drawer.setupLatticeLifeWMemoryFromFile(born, survive, fsPath(path), functionType());
+    std::string born = birth();
+    std::string survive = survival();
+    return drawer.simulation().startFromFile(std::move(content), {std::move(born), std::move(survive)}, functionType());
 }
 
-bool Controller::setupFlatFromFile(const QString& path) {
-    return setupFromFile(drawer_, path, "Se va por el de memoria\n");
+support::Result<> Controller::startFlatFromFile(automata::ConfigContent&& content) {
+    return startFromFile(drawer_, std::move(content), "Se va por el de memoria\n");
 }
 
-bool Controller::setupIsometricFromFile(const QString& path) {
-    return setupFromFile(drawer3D_, path, "Se va por el con memoria\n");
+support::Result<> Controller::startIsometricFromFile(automata::ConfigContent&& content) {
+    return startFromFile(drawer3D_, std::move(content), "Se va por el con memoria\n");
 }
 
 QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
@@ -182,9 +183,7 @@ void Controller::drawPlot(int width, int height) {
     ui_->imgViewPlot->setImage(plt_.getInitialPlot().image());
 }
 
-bool Controller::activeHasLattice() const { return active().active().evolutionSpace().size() > 0; }
-
-bool Controller::saveActive(const QString& path) { return active().saveCurrentLattice(fsPath(path)); }
+support::Result<> Controller::saveActive(const QString& path) { return active().simulation().save(fsPath(path)); }
 
 void Controller::clickSlidersDensity(int tag) {
     auto d = ui_->sliderDensityDeath->floatValue();
@@ -233,12 +232,10 @@ QString Controller::historyCsv() const {
 
 int Controller::rleStates() const { return 2; }
 
-bool Controller::acceptsRleRule(const std::string& rule, QString& error) const {
-    if (rule.empty()) return true;
+support::Result<> Controller::acceptsRleRule(const std::string& rule) const {
     std::string reason;
-    if (patterns::parseLifeRule(rule, &reason)) return true;
-    error = QString::fromStdString(reason);
-    return false;
+    if (patterns::parseLifeRule(rule, &reason)) return {};
+    return support::fail(std::move(reason));
 }
 
 void Controller::fillRuleFields(const std::string& rule) {
@@ -248,7 +245,7 @@ void Controller::fillRuleFields(const std::string& rule) {
     ui_->txtSurvivors->setText(QString::fromStdString(parsed->survival));
 }
 
-std::optional<std::string> Controller::activeRleRule(QString& /*error*/) const {
+support::Result<std::string> Controller::activeRleRule() const {
     const LatticeLife& lattice = active().active();
     std::string birth;
     std::string survival;

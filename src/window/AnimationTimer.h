@@ -1,0 +1,46 @@
+// AnimationTimer: the repeating timer that animates a window's lattice, and the steps per second
+// it measures while it runs.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QObject;
+class QTimer;
+
+namespace window {
+
+class AnimationTimer {
+public:
+    /// A timer named "timerAnimation", a child of `owner` (which owns it), that calls `tick` once
+    /// a period while it runs; the measured speed shows in `speedLabel`, and nothing when stopped.
+    AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void()> tick);
+
+    /// Milliseconds between ticks for the speed slider at `tenths` tenths of a second.
+    static int periodFor(int tenths);
+
+    /// Starts anew with the period for `tenths` and ticks once at once, so the first step shows
+    /// without waiting a period.
+    void start(int tenths);
+    /// Stops; no tick follows, not even one already due.
+    void stop();
+    bool isActive() const;
+
+    /// Counts one tick of the running animation towards the measured speed.
+    void count();
+    /// "12.3 steps/s" once a second of ticks is measured, "… steps/s" before; nothing when stopped.
+    QString speedText() const;
+
+private:
+    QTimer* timer_;
+    QLabel* speedLabel_;
+    std::function<void()> tick_;
+    QElapsedTimer clock_;  // since the first tick counted in `ticks_`
+    int ticks_ = 0;
+    double stepsPerSecond_ = 0;
+};
+
+}  // namespace window

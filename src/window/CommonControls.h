@@ -1,0 +1,107 @@
+// CommonControls: the controls both simulator windows carry with the same roles, as each
+// window's layout names them.
+#pragma once
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QWidget;
+
+namespace window {
+
+class ColorWell;
+class ImageView;
+
+/// Controls both windows carry with the same roles. Filled by the variant from its layout.
+struct CommonControls {
+    std::array<QPushButton*, 5> sectionButtons{};
+    std::array<QWidget*, 5> sectionBoxes{};
+    std::array<QRadioButton*, 2> mediumChoices{};
+    std::array<QRadioButton*, 2> conditionChoices{};
+    QWidget* box3DOptions = nullptr;
+    QSlider* sliderTau = nullptr;
+    QLineEdit* txtTau = nullptr;
+    QComboBox* popupFType = nullptr;
+    QLineEdit* lblFile = nullptr;
+    ColorWell* wColorBackground = nullptr;
+    ColorWell* wColorCubeBorder = nullptr;
+    QSlider* sliderCellSize = nullptr;
+    QCheckBox* chkEnable3D = nullptr;
+    QComboBox* popupOrientation = nullptr;
+    QCheckBox* chkCubeEdges = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QLineEdit* txtHeight = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnRun = nullptr;
+    QPushButton* btnPlay = nullptr;
+    QPushButton* btnStep = nullptr;
+    QPushButton* btnPause = nullptr;
+    QPushButton* btnClear = nullptr;
+    QSlider* sliderSpeed = nullptr;
+    QLineEdit* txtSpeed = nullptr;
+    QLineEdit* txtTimes = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnHelp = nullptr;
+    ImageView* plotView = nullptr;
+    QPushButton* btnSlower = nullptr;
+    QPushButton* btnFaster = nullptr;
+    QLabel* lblStepsPerSecond = nullptr;
+    QPushButton* btnExportPicture = nullptr;
+    QPushButton* btnExportPlot = nullptr;
+    QPushButton* btnExportHistory = nullptr;
+    QPushButton* btnImportRle = nullptr;
+    QPushButton* btnExportRle = nullptr;
+    QComboBox* popupPaintState = nullptr;  ///< each item's data is the state it paints
+    QPushButton* btnPresets = nullptr;
+};
+
+/// The controls both layouts name alike; a variant adds those its layout names its own way
+/// (the first section, the start button, cell size, 3D and relief boxes, step field, plot).
+template <class Ui>
+CommonControls sharedControls(const Ui& ui) {
+    CommonControls c;
+    c.sectionButtons = {nullptr, ui.btnInitialCondition, ui.btnSpaceDisplaying, ui.btnActions, ui.btnDimensions};
+    c.sectionBoxes = {nullptr, ui.boxInitialCondition, ui.boxSpaceDisplaying, ui.boxActions, ui.boxDimensions};
+    c.mediumChoices = {ui.rdoWithoutMemory, ui.rdoWithMemory};
+    c.conditionChoices = {ui.rdoRandom, ui.rdoFromFile};
+    c.box3DOptions = ui.box3DOptions;
+    c.sliderTau = ui.sliderTau;
+    c.txtTau = ui.txtTau;
+    c.popupFType = ui.popupFType;
+    c.lblFile = ui.lblFile;
+    c.wColorBackground = ui.wColorBackground;
+    c.wColorCubeBorder = ui.wColorCubeBorder;
+    c.popupOrientation = ui.popupOrientation;
+    c.txtWidth = ui.txtWidth;
+    c.txtHeight = ui.txtHeight;
+    c.btnRun = ui.btnRun;
+    c.btnPlay = ui.btnPlay;
+    c.btnStep = ui.btnStep;
+    c.btnPause = ui.btnPause;
+    c.btnClear = ui.btnClear;
+    c.sliderSpeed = ui.sliderSpeed;
+    c.txtSpeed = ui.txtSpeed;
+    c.btnSave = ui.btnSave;
+    c.btnLoad = ui.btnLoad;
+    c.btnHelp = ui.btnHelp;
+    c.btnSlower = ui.btnSlower;
+    c.btnFaster = ui.btnFaster;
+    c.lblStepsPerSecond = ui.lblStepsPerSecond;
+    c.btnExportPicture = ui.btnExportPicture;
+    c.btnExportPlot = ui.btnExportPlot;
+    c.btnExportHistory = ui.btnExportHistory;
+    c.btnImportRle = ui.btnImportRle;
+    c.btnExportRle = ui.btnExportRle;
+    c.popupPaintState = ui.popupPaintState;
+    c.btnPresets = ui.btnPresets;
+    return c;
+}
+
+}  // namespace window

@@ -1,0 +1,19 @@
+#include "RunState.h"
+
+#include <QPushButton>
+
+namespace window {
+
+void RunButtons::show(RunState state) const {
+    const RunControls& shown = runControls(state);
+    start->setEnabled(shown.start);
+    run->setEnabled(shown.run);
+    step->setEnabled(shown.step);
+    clear->setEnabled(shown.clear);
+    pause->setEnabled(shown.pause);
+    const QKeySequence key = run->shortcut();
+    run->setText(QString::fromLatin1(shown.runCaption));
+    run->setShortcut(key);
+}
+
+}  // namespace window

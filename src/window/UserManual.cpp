@@ -1,0 +1,19 @@
+#include "UserManual.h"
+
+#include "Trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace window {
+
+UserManual::UserManual(desktop::UserDialogs& dialogs, const QString& applicationFolder)
+    : dialogs_(dialogs),
+      path_(QFileInfo(QDir::cleanPath(applicationFolder)).path() + QStringLiteral("/vorlane_manual.pdf")) {}
+
+void UserManual::open() const {
+    support::systemLog("%s", path_.toLocal8Bit().constData());
+    support::systemLog("%s", dialogs_.openWithDesktop(path_) ? "Si se pudo" : "No se pudo");
+}
+
+}  // namespace window

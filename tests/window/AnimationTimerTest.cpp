@@ -1,0 +1,45 @@
+// The animation's timer: its period, the tick at once, and what the speed label shows.
+#include "AnimationTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+TEST(AnimationTimer, PeriodIsTenthsOfASecondAndNeverZero) {
+    struct Case { int tenths, milliseconds; };
+    for (const Case c : {Case{1, 100}, Case{5, 500}, Case{20, 2000}, Case{0, 10}}) {
+        SCOPED_TRACE(c.tenths);
+        EXPECT_EQ(window::AnimationTimer::periodFor(c.tenths), c.milliseconds);
+    }
+}
+
+TEST(AnimationTimer, StartTicksAtOnceAndStopEndsTheTicksAndTheSpeed) {
+    QObject owner;
+    QLabel speed;
+    int ticks = 0;
+    window::AnimationTimer animation(&owner, &speed, [&] { ++ticks; });
+    auto* timer = owner.findChild<QTimer*>(QStringLiteral("timerAnimation"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(animation.isActive());
+
+    animation.start(5);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 500);
+    EXPECT_EQ(speed.text(), "… steps/s");  // no second of ticks measured yet
+    QMetaObject::invokeMethod(timer, "timeout");  // the period passed
+    EXPECT_EQ(ticks, 2);
+
+    animation.stop();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(speed.text(), "");
+    EXPECT_EQ(animation.speedText(), "");
+    animation.start(20);  // a restart takes the new period
+    EXPECT_EQ(timer->interval(), 2000);
+    EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace

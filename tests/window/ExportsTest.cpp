@@ -1,0 +1,72 @@
+// Exports: what is written, when nothing is asked or written, and the reasons of failures.
+#include "Exports.h"
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+using testing_support::ScratchFolder;
+
+namespace {
+
+QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+TEST(WriteWhole, ReplacesAFileWholeOrSaysWhyNot) {
+    ScratchFolder folder;
+    const auto file = folder.write("a.csv", "an older and longer content\n");
+    ASSERT_TRUE(window::writeWhole(qPath(file), "new\n").ok());
+    EXPECT_EQ(folder.read("a.csv"), "new\n");
+    const support::Result<> refused = window::writeWhole(qPath(folder.path() / "missing" / "a.csv"), "x");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("No such file or directory"), std::string::npos) << refused.error();
+}
+
+TEST(Exports, PicturesAreAskedForOnlyWhenThereIsOne) {
+    ScratchFolder folder;
+    FakeDialogs dialogs;
+    window::Exports exports(dialogs, nullptr);
+    exports.picture(QImage());
+    exports.plot(QImage());
+    EXPECT_EQ(dialogs.errors, QStringList({"There is no picture to export yet: start a simulation first.",
+                                           "There is no plot to export yet: start a simulation first."}));
+    EXPECT_TRUE(dialogs.suffixesAsked.isEmpty());
+
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    dialogs.exportPaths = {std::nullopt, qPath(folder.path() / "p.png"), qPath(folder.path() / "gone" / "p.png")};
+    exports.picture(picture);  // cancelled
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    exports.plot(picture);
+    EXPECT_EQ(QImage(qPath(folder.path() / "p.png")).pixelColor(5, 3), QColor(Qt::red));
+    exports.plot(picture);
+    EXPECT_EQ(dialogs.suffixesAsked, QStringList({"png", "png", "png"}));
+    ASSERT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(dialogs.errors.back(), "The plot could not be written to " + qPath(folder.path() / "gone" / "p.png") + ".");
+    EXPECT_TRUE(dialogs.reasons.back().contains("No such file or directory")) << dialogs.reasons.back().toStdString();
+}
+
+TEST(Exports, TheHistoryIsMadeOnlyForAFileChosen) {
+    ScratchFolder folder;
+    FakeDialogs dialogs;
+    window::Exports exports(dialogs, nullptr);
+    int made = 0;
+    const auto csv = [&] {
+        ++made;
+        return QStringLiteral("step,alive\n0,4\n");
+    };
+    exports.history(false, csv);
+    EXPECT_EQ(dialogs.errors, QStringList{"There is no population history to export yet: start a simulation first."});
+    dialogs.exportPaths = {std::nullopt, qPath(folder.path() / "h.csv")};
+    exports.history(true, csv);
+    EXPECT_EQ(made, 0);
+    exports.history(true, csv);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(folder.read("h.csv"), "step,alive\n0,4\n");
+    EXPECT_EQ(dialogs.suffixesAsked, QStringList({"csv", "csv"}));
+}
+
+}  // namespace
