@@ -19,13 +19,13 @@ constexpr std::size_t kRoundTripCells = std::size_t{1} << 16;
 
 // False when the input is one the corpus is better without.
 bool roundTrip(std::string_view text, int states) {
-    const patterns::RleRead read = patterns::readRle(text, states);
-    if (!read.pattern) {
-        require(!read.error.empty(), "a refused pattern without a reason");
+    const support::Result<patterns::RlePattern> read = patterns::readRle(text, states);
+    if (!read) {
+        require(!read.error().empty(), "a refused pattern without a reason");
         return true;
     }
-    require(read.error.empty(), "a pattern read with a reason for refusing it");
-    const patterns::RlePattern& pattern = *read.pattern;
+    require(read.error().empty(), "a pattern read with a reason for refusing it");
+    const patterns::RlePattern& pattern = *read;
     fuzz::countCells(pattern.cells, states);
     if (pattern.cells.size() > kRoundTripCells) return false;
 
@@ -39,10 +39,10 @@ bool roundTrip(std::string_view text, int states) {
         start = end + 1;
     }
 
-    const patterns::RleRead back = patterns::readRle(written, states);
-    require(back.pattern.has_value(), "a written pattern does not read back");
-    require(back.pattern->cells == pattern.cells, "a written pattern reads back with other cells");
-    require(back.pattern->rule == pattern.rule, "a written pattern reads back with another rule");
+    const support::Result<patterns::RlePattern> back = patterns::readRle(written, states);
+    require(back.ok(), "a written pattern does not read back");
+    require(back->cells == pattern.cells, "a written pattern reads back with other cells");
+    require(back->rule == pattern.rule, "a written pattern reads back with another rule");
     return true;
 }
 

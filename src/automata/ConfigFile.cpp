@@ -193,29 +193,32 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
 
     // Each grid is allocated only when its cells are reached and the file still holds a byte for
     // each of them, so a file cut short costs no more memory than what it holds, whatever sizes
-    // its header promises.
+    // its header promises. Such a file is still read on, storing nothing, so that its refusal
+    // names where it ends, as the check's does.
     const std::int64_t cells = static_cast<std::int64_t>(check.rows) * check.columns;
-    const std::string cutShort = "The file is shorter than the " + std::to_string(check.rows) + " x " +
-                                 std::to_string(check.columns) + " cells its size line promises.";
+    bool storing = content != nullptr;
+    auto room = [&] {
+        storing = storing && in.mayHold(cells);
+        return storing;
+    };
     for (int k = 0; k < tau; ++k) {
-        Grid* layer = nullptr;
-        if (content) {
-            if (!in.mayHold(cells)) return refuse(cutShort);
-            layer = &content->layers.emplace_back(check.columns, check.rows);
-        }
+        Grid* layer = room() ? &content->layers.emplace_back(check.columns, check.rows) : nullptr;
         const std::string part = "history layer " + std::to_string(k + 1) + " of " + std::to_string(tau);
         if (support::Result<> read = readCells(in, check.rows, check.columns, format.states, layer, part); !read)
             return refuse(read.error());
         in.get();  // the empty line after a layer
     }
-    if (content) {
-        if (!in.mayHold(cells)) return refuse(cutShort);
+    Grid* grid = nullptr;
+    if (room()) {
         content->grid.resize(check.columns, check.rows);
+        grid = &content->grid;
     }
-    if (support::Result<> read =
-            readCells(in, check.rows, check.columns, format.states, content ? &content->grid : nullptr, "the grid");
-        !read)
+    if (support::Result<> read = readCells(in, check.rows, check.columns, format.states, grid, "the grid"); !read)
         return refuse(read.error());
+    // Unreachable: a file without a byte per cell ends before its last cell.
+    if (content && !storing)
+        return refuse("The file is shorter than the " + std::to_string(check.rows) + " x " +
+                      std::to_string(check.columns) + " cells its size line promises.");
     if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
 
     if (log) support::trace("%d x %d\n", check.rows, check.columns);

@@ -234,29 +234,23 @@ private:
 
 }  // namespace
 
-RleRead readRle(std::string_view text, int states) {
+support::Result<RlePattern> readRle(std::string_view text, int states) {
     assert((states == 2 || states == 3) && "patterns are read for Life-like or excitable rules");
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
-    RleRead result;
     Lines lines(text);
     std::string_view line;
     bool found = false;
     while (!found && lines.next(line)) found = !isCommentOrBlank(line);
-    if (!found) {
-        result.error = "The pattern has no header line \"x = <width>, y = <height>\".";
-        return result;
-    }
+    if (!found) return support::fail("The pattern has no header line \"x = <width>, y = <height>\".");
     Header header;
-    result.error = parseHeader(line, header);
-    if (!result.error.empty()) return result;
+    if (std::string error = parseHeader(line, header); !error.empty()) return support::fail(std::move(error));
     std::vector<Run> runs;
-    result.error = parseBody(lines, header, states, runs);
-    if (!result.error.empty()) return result;
+    if (std::string error = parseBody(lines, header, states, runs); !error.empty())
+        return support::fail(std::move(error));
 
     RlePattern pattern{automata::Grid(header.columns, header.rows), std::move(header.rule)};
     for (const Run& run : runs) std::fill_n(pattern.cells[run.row] + run.column, run.length, run.state);
-    result.pattern = std::move(pattern);
-    return result;
+    return pattern;
 }
 
 std::string writeRle(const automata::Grid& grid, std::string_view rule, int states) {

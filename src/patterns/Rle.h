@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Grid.h"
+#include "support/Result.h"
 
 #include <cstddef>
 #include <optional>
@@ -16,13 +17,7 @@ struct RlePattern {
     std::string rule;      ///< the header's rule without any bounded-grid suffix (":T..", ":P.."), trimmed; empty when none
 };
 
-/// The answer of `readRle`: a pattern, or the reason there is none.
-struct RleRead {
-    std::optional<RlePattern> pattern;  ///< set on success
-    std::string error;                  ///< on refusal: one short sentence naming the reason, for a message box
-};
-
-/// Reads a whole RLE text. `states` is 2 (Life-like: `b`/`.` dead, `o`/`A` alive) or 3 (the
+/// Reads a whole RLE text: the pattern, or one short sentence naming why there is none. `states` is 2 (Life-like: `b`/`.` dead, `o`/`A` alive) or 3 (the
 /// excitable medium as a three-state Generations rule: `.`/`b` rest, `A`/`o` excited, `B`
 /// refractory). Comment lines (`#`) and blank lines may stand anywhere; white space and line
 /// ends in the body are ignored wherever they stand, even inside a run item that a writer split
@@ -32,7 +27,7 @@ struct RleRead {
 /// exceeds `automata::kMaxCells`, a row longer than x, cells below row y, run counts of 0 or too
 /// large for an int, a count with no tag after it, and any character that is not a cell of
 /// `states` or a tag.
-RleRead readRle(std::string_view text, int states);
+support::Result<RlePattern> readRle(std::string_view text, int states);
 
 /// The whole grid (x = columns, y = rows; row 0 written first) with `rule` and the torus suffix:
 /// header "x = <columns>, y = <rows>, rule = <rule>:T<columns>,<rows>", body lines of at most

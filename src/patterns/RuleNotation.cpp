@@ -16,11 +16,7 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-template <class T>
-std::optional<T> refuse(std::string* error, std::string reason) {
-    if (error) *error = std::move(reason);
-    return std::nullopt;
-}
+support::Error refuse(std::string reason) { return support::fail(std::move(reason)); }
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string.
 std::string quoted(std::string_view rule) {
@@ -75,31 +71,31 @@ std::optional<BirthSurvival> birthAndSurvival(std::string_view first, std::strin
 
 }  // namespace
 
-std::optional<LifeRule> parseLifeRule(std::string_view rule, std::string* error) {
+support::Result<LifeRule> parseLifeRule(std::string_view rule) {
     rule = trim(rule);
     const std::string notLifeLike = "The rule " + quoted(rule) + " is not a Life-like rule.";
-    if (rule.empty()) return refuse<LifeRule>(error, "The rule is empty.");
+    if (rule.empty()) return refuse("The rule is empty.");
     std::vector<std::string_view> parts = split(rule, '/');
     if (parts.size() == 1) {
         // "B3S23", as some programs and search tools write it.
         const std::size_t s = rule.find_first_of("sS");
-        if (lower(rule.front()) != 'b' || s == std::string_view::npos) return refuse<LifeRule>(error, notLifeLike);
+        if (lower(rule.front()) != 'b' || s == std::string_view::npos) return refuse(notLifeLike);
         parts = {rule.substr(0, s), rule.substr(s)};
     }
     if (parts.size() == 3)
-        return refuse<LifeRule>(error, "The rule " + quoted(rule) +
+        return refuse("The rule " + quoted(rule) +
                                            " is a Generations rule with a state count, not a Life-like rule.");
-    if (parts.size() != 2) return refuse<LifeRule>(error, notLifeLike);
+    if (parts.size() != 2) return refuse(notLifeLike);
     const std::optional<BirthSurvival> raw = birthAndSurvival(parts[0], parts[1]);
-    if (!raw) return refuse<LifeRule>(error, notLifeLike);
+    if (!raw) return refuse(notLifeLike);
     LifeRule life;
     for (const auto& [digits, counts] : {std::pair{raw->birth, &life.birth}, std::pair{raw->survival, &life.survival}}) {
         switch (countsOf(digits, *counts)) {
         case Counts::kValid: break;
         case Counts::kNine:
-            return refuse<LifeRule>(error, "The rule " + quoted(rule) +
+            return refuse("The rule " + quoted(rule) +
                                                " counts 9 neighbours; a cell has 8 at most.");
-        case Counts::kJunk: return refuse<LifeRule>(error, notLifeLike);
+        case Counts::kJunk: return refuse(notLifeLike);
         }
     }
     return life;
@@ -120,19 +116,19 @@ std::string formatLifeRule(std::string_view birth, std::string_view survival) {
     return rule;
 }
 
-std::optional<Thresholds> parseExcitableRule(std::string_view rule, std::string* error) {
+support::Result<Thresholds> parseExcitableRule(std::string_view rule) {
     rule = trim(rule);
     const std::string notExcitable = "The rule " + quoted(rule) + " is not a three-state Generations rule.";
     const std::vector<std::string_view> parts = split(rule, '/');
-    if (parts.size() != 3) return refuse<Thresholds>(error, notExcitable);
+    if (parts.size() != 3) return refuse(notExcitable);
     const std::optional<BirthSurvival> raw = birthAndSurvival(parts[0], parts[1]);
-    if (!raw) return refuse<Thresholds>(error, notExcitable);
+    if (!raw) return refuse(notExcitable);
 
     std::string_view stateCount = parts[2];
     if (!stateCount.empty() && lower(stateCount.front()) == 'c') stateCount.remove_prefix(1);
     if (stateCount.empty() || stateCount.size() > 3 ||
         !std::all_of(stateCount.begin(), stateCount.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return refuse<Thresholds>(error, notExcitable);
+        return refuse(notExcitable);
 
     std::string births;
     std::string survivals;
@@ -140,29 +136,29 @@ std::optional<Thresholds> parseExcitableRule(std::string_view rule, std::string*
         switch (countsOf(digits, *counts)) {
         case Counts::kValid: break;
         case Counts::kNine:
-            return refuse<Thresholds>(error, "The rule " + quoted(rule) +
+            return refuse("The rule " + quoted(rule) +
                                                  " counts 9 neighbours; a cell has 8 at most.");
-        case Counts::kJunk: return refuse<Thresholds>(error, notExcitable);
+        case Counts::kJunk: return refuse(notExcitable);
         }
     }
     if (stateCount != "3")
-        return refuse<Thresholds>(error, "The rule " + quoted(rule) + " has " + std::string(stateCount) +
+        return refuse("The rule " + quoted(rule) + " has " + std::string(stateCount) +
                                              " states; the excitable medium has 3.");
     if (!survivals.empty())
-        return refuse<Thresholds>(error, "The rule " + quoted(rule) +
+        return refuse("The rule " + quoted(rule) +
                                              " keeps cells excited; in the excitable medium none stay.");
     if (births.empty()) return Thresholds{1, 0};
     const int theta1 = births.front() - '0';
     const int theta2 = births.back() - '0';
     if (theta2 - theta1 + 1 != static_cast<int>(births.size()))
-        return refuse<Thresholds>(error, "The births of " + quoted(rule) +
+        return refuse("The births of " + quoted(rule) +
                                              " are not one unbroken range of neighbour counts.");
     return Thresholds{theta1, theta2};
 }
 
-std::optional<std::string> formatExcitableRule(int theta1, int theta2, std::string* error) {
+support::Result<std::string> formatExcitableRule(int theta1, int theta2) {
     if (theta1 <= 0 && 0 <= theta2)
-        return refuse<std::string>(error, "A cell that fires with no excited neighbour (range " +
+        return refuse("A cell that fires with no excited neighbour (range " +
                                               std::to_string(theta1) + ".." + std::to_string(theta2) +
                                               ") cannot be written as a Generations rule.");
     std::string rule = "/";

@@ -19,10 +19,7 @@ constexpr qint64 kLargestPatternFile = qint64{64} << 20;
 
 // The pattern `text` holds, or the reader's reason for refusing it.
 support::Result<patterns::RlePattern> readPattern(const QByteArray& text, int states) {
-    patterns::RleRead read =
-        patterns::readRle(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), states);
-    if (!read.pattern) return support::fail(std::move(read.error));
-    return std::move(*read.pattern);
+    return patterns::readRle(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), states);
 }
 
 }  // namespace

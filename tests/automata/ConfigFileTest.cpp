@@ -373,3 +373,43 @@ TEST(ConfigFileWrite, AnswersFailureAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refused file says why, in words a user can act on; the check and the reader of the start
+// give the same reason for the same bytes.
+TEST(ConfigFileCheck, ARefusalNamesItsReason) {
+    struct Case { const char* what; std::string content; const char* reason; };
+    const Case cases[] = {
+        {"empty", "", "The file is empty: it should start with Q7 or Q7WM."},
+        {"another word", "LIFELIKE\n2 2\n01\n10\n", "The file starts with \"LIFELIKE\", not Q7 or Q7WM."},
+        {"no sizes", "Q7\nx y\n", "The size line does not hold two whole numbers, the rows and the columns."},
+        {"one row", "Q7\n1 3\n012\n", "The size line asks for 1 x 3 cells"},
+        {"tau zero", "Q7WM\n2 2\n0\n", "The memory depth (tau) is 0; it must be 1 to 32."},
+        {"short row", "Q7\n3 120\n" + std::string(120, '0') + "\n" + std::string(119, '0') + "\n",
+         "Row 2 of the grid has 119 cells; the size line says 120."},
+        {"bad cell", "Q7\n2 3\n012\n0x2\n", "Row 2 of the grid, column 2 holds the character 'x', which is no cell state (0 to 2)."},
+        {"bad cell in a layer", "Q7WM\n2 2\n2\n01\n10\n\n01\n13\n\n00\n00\n",
+         "Row 2 of history layer 2 of 2, column 2 holds the character '3'"},
+        {"cut short", "Q7\n3 4\n0000\n00", "The file ends in row 2 of the grid, after 2 of its 4 cells."},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder.write("f.txt", c.content);
+        testing::internal::CaptureStderr();
+        std::string checked;
+        std::string read;
+        traceOf([&] {
+            checked = checkConfigFile(file, kExcitableFormat).status.error();
+            read = automata::readConfigFile(file, kExcitableFormat, automata::Diagnostics::None).error();
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(checked.rfind(c.reason, 0), 0u) << checked;
+        EXPECT_EQ(read, checked);
+    }
+    EXPECT_NE(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).status.error().find("No such file"),
+              std::string::npos);
+}
+
+}  // namespace

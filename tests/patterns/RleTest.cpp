@@ -63,11 +63,11 @@ TEST(ReadRle, ReadsFilesAsEstablishedProgramsWriteThem) {
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const patterns::RleRead read = readRle(fixture(c.file), c.states);
-        ASSERT_TRUE(read.pattern) << read.error;
-        EXPECT_TRUE(read.error.empty());
-        EXPECT_EQ(rowsOf(read.pattern->cells), c.rows);
-        EXPECT_EQ(read.pattern->rule, c.rule);
+        const support::Result<patterns::RlePattern> read = readRle(fixture(c.file), c.states);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_TRUE(read.error().empty());
+        EXPECT_EQ(rowsOf(read->cells), c.rows);
+        EXPECT_EQ(read->rule, c.rule);
     }
 }
 
@@ -102,10 +102,10 @@ TEST(ReadRle, ToleratesWhatWritersVary) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const patterns::RleRead read = readRle(c.text, c.states);
-        ASSERT_TRUE(read.pattern) << read.error;
-        EXPECT_EQ(rowsOf(read.pattern->cells), c.rows);
-        EXPECT_EQ(read.pattern->rule, c.rule);
+        const support::Result<patterns::RlePattern> read = readRle(c.text, c.states);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(rowsOf(read->cells), c.rows);
+        EXPECT_EQ(read->rule, c.rule);
     }
 }
 
@@ -151,9 +151,9 @@ TEST(ReadRle, RefusesBrokenFilesWithTheirReason) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
-        const patterns::RleRead read = readRle(c.text, c.states);
-        EXPECT_FALSE(read.pattern);
-        EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+        const support::Result<patterns::RlePattern> read = readRle(c.text, c.states);
+        EXPECT_FALSE(read.ok());
+        EXPECT_NE(read.error().find(c.reason), std::string::npos) << read.error();
     }
 }
 
@@ -181,7 +181,7 @@ TEST(WriteRle, WritesRunsRowEndsAndTheTorusAsGollyReadsThem) {
 
 TEST(WriteRle, BreaksLinesBetweenItemsAsGollyDoes) {
     const std::string gun = fixture("gosper_glider_gun.rle");
-    const Grid grid = readRle(gun, 2).pattern.value().cells;
+    const Grid grid = readRle(gun, 2).value().cells;
     EXPECT_EQ(writeRle(grid, "B3/S23", 2),
               "x = 36, y = 9, rule = B3/S23:T36,9\n"
               "24bo$22bobo$12b2o6b2o12b2o$11bo3bo4b2o12b2o$2o8bo5bo3b2o$2o8bo3bob2o4b\n"
@@ -223,10 +223,10 @@ TEST(WriteRle, ReadingTheWrittenFileGivesBackTheGrid) {
                     ASSERT_FALSE(lines[i].empty());
                     EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(lines[i].back()))) << lines[i];
                 }
-                const patterns::RleRead read = readRle(text, states);
-                ASSERT_TRUE(read.pattern) << read.error;
-                EXPECT_EQ(read.pattern->cells, grid);
-                EXPECT_EQ(read.pattern->rule, rule);
+                const support::Result<patterns::RlePattern> read = readRle(text, states);
+                ASSERT_TRUE(read.ok()) << read.error();
+                EXPECT_EQ(read->cells, grid);
+                EXPECT_EQ(read->rule, rule);
             }
         }
     }
@@ -238,9 +238,9 @@ TEST(WriteRle, LongestRunsFitOnALineAndReadBack) {
     std::fill_n(grid[1], grid.columns(), automata::Cell{1});
     const std::string text = writeRle(grid, "B3/S23", 2);
     EXPECT_EQ(text, "x = 33554432, y = 2, rule = B3/S23:T33554432,2\n$33554432o!\n");
-    const patterns::RleRead read = readRle(text, 2);
-    ASSERT_TRUE(read.pattern) << read.error;
-    EXPECT_EQ(read.pattern->cells, grid);
+    const support::Result<patterns::RlePattern> read = readRle(text, 2);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->cells, grid);
 }
 
 }  // namespace

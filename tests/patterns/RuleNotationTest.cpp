@@ -21,9 +21,8 @@ TEST(LifeRule, ReadsBirthAndSurvivalInEveryNotation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        std::string error;
-        const std::optional<patterns::LifeRule> rule = parseLifeRule(c.rule, &error);
-        ASSERT_TRUE(rule) << error;
+        const auto rule = parseLifeRule(c.rule);
+        ASSERT_TRUE(rule.ok()) << rule.error();
         EXPECT_EQ(rule->birth, c.birth);
         EXPECT_EQ(rule->survival, c.survival);
     }
@@ -37,10 +36,9 @@ TEST(LifeRule, RefusesWhatIsNotLifeLike) {
     };
     for (const char* rule : cases) {
         SCOPED_TRACE(rule);
-        std::string error;
-        EXPECT_FALSE(parseLifeRule(rule, &error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_FALSE(parseLifeRule(rule, nullptr));  // no reason wanted, no crash
+        const auto parsed = parseLifeRule(rule);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_FALSE(parsed.error().empty());
     }
 }
 
@@ -54,7 +52,7 @@ TEST(LifeRule, FormatsTheDigitsAsTyped) {
         SCOPED_TRACE(c.rule);
         const std::string rule = formatLifeRule(c.birth, c.survival);
         EXPECT_EQ(rule, c.rule);
-        EXPECT_TRUE(parseLifeRule(rule, nullptr));
+        EXPECT_TRUE(parseLifeRule(rule).ok());
     }
 }
 
@@ -67,9 +65,8 @@ TEST(ExcitableRule, ReadsTheFiringRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        std::string error;
-        const std::optional<patterns::Thresholds> range = parseExcitableRule(c.rule, &error);
-        ASSERT_TRUE(range) << error;
+        const auto range = parseExcitableRule(c.rule);
+        ASSERT_TRUE(range.ok()) << range.error();
         EXPECT_EQ(range->theta1, c.theta1);
         EXPECT_EQ(range->theta2, c.theta2);
     }
@@ -88,10 +85,9 @@ TEST(ExcitableRule, RefusesOtherRulesWithTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        std::string error;
-        EXPECT_FALSE(parseExcitableRule(c.rule, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_FALSE(parseExcitableRule(c.rule, nullptr));
+        const auto range = parseExcitableRule(c.rule);
+        EXPECT_FALSE(range.ok());
+        EXPECT_NE(range.error().find(c.reason), std::string::npos) << range.error();
     }
 }
 
@@ -103,16 +99,15 @@ TEST(ExcitableRule, FormatsTheBirthsOfTheFiringRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        std::string error;
-        const std::optional<std::string> rule = formatExcitableRule(c.theta1, c.theta2, &error);
-        ASSERT_TRUE(rule) << error;
+        const auto rule = formatExcitableRule(c.theta1, c.theta2);
+        ASSERT_TRUE(rule.ok()) << rule.error();
         EXPECT_EQ(*rule, c.rule);
     }
     for (const auto& [theta1, theta2] : {std::pair{0, 2}, std::pair{0, 0}, std::pair{-3, 4}, std::pair{-1, 12}}) {
         SCOPED_TRACE(testing::Message() << theta1 << ".." << theta2);
-        std::string error;
-        EXPECT_FALSE(formatExcitableRule(theta1, theta2, &error));
-        EXPECT_FALSE(error.empty());
+        const auto rule = formatExcitableRule(theta1, theta2);
+        EXPECT_FALSE(rule.ok());
+        EXPECT_FALSE(rule.error().empty());
     }
 }
 
@@ -120,10 +115,10 @@ TEST(ExcitableRule, EveryWritableRangeReadsBack) {
     for (int theta1 = 1; theta1 <= 8; ++theta1)
         for (int theta2 = theta1; theta2 <= 8; ++theta2) {
             SCOPED_TRACE(testing::Message() << theta1 << ".." << theta2);
-            const std::optional<std::string> rule = formatExcitableRule(theta1, theta2, nullptr);
-            ASSERT_TRUE(rule);
-            const std::optional<patterns::Thresholds> range = parseExcitableRule(*rule, nullptr);
-            ASSERT_TRUE(range);
+            const auto rule = formatExcitableRule(theta1, theta2);
+            ASSERT_TRUE(rule.ok());
+            const auto range = parseExcitableRule(*rule);
+            ASSERT_TRUE(range.ok());
             EXPECT_EQ(range->theta1, theta1);
             EXPECT_EQ(range->theta2, theta2);
         }

@@ -346,7 +346,8 @@ TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
     folder.write("f.txt", "Q7\n3 4\n0000\n00");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.back(), "Invalid configuration file.");
-    EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file is shorter than the 3 x 4 cells its size line promises.");
+    // The same reason a Load would give: where the file ends.
+    EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file ends in row 2 of the grid, after 2 of its 4 cells.");
     EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
     // The refused file is no longer the one chosen: mended, it still needs a Load.
     plainFile("f.txt", 3, 4);

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFont>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -111,6 +112,10 @@ class Session {
 public:
     explicit Session(const Names& names)
         : names_(names), controller_(dialogs_, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        // The plots ask for Helvetica, which a machine without it draws in DejaVu Sans, as the one
+        // the recording was made on did; a machine with a Helvetica clone (URW's Nimbus Sans,
+        // which ghostscript brings) would draw other pixels for the same plot.
+        QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans"));
         // Every random start below draws from the same sequence whatever ran before.
         std::srand(1);
         act("open", [&] {

@@ -264,13 +264,13 @@ QString Controller::historyCsv() const {
 int Controller::rleStates() const { return 3; }
 
 support::Result<> Controller::acceptsRleRule(const std::string& rule) const {
-    std::string reason;
-    if (patterns::parseExcitableRule(rule, &reason)) return {};
-    return support::fail(std::move(reason));
+    if (support::Result<patterns::Thresholds> parsed = patterns::parseExcitableRule(rule); !parsed)
+        return support::fail(parsed.error());
+    return {};
 }
 
 void Controller::fillRuleFields(const std::string& rule) {
-    const std::optional<patterns::Thresholds> thresholds = patterns::parseExcitableRule(rule, nullptr);
+    const support::Result<patterns::Thresholds> thresholds = patterns::parseExcitableRule(rule);
     if (!thresholds) return;
     ui_->txtTheta1->setText(QString::number(thresholds->theta1));
     ui_->txtTheta2->setText(QString::number(thresholds->theta2));
@@ -278,10 +278,7 @@ void Controller::fillRuleFields(const std::string& rule) {
 
 support::Result<std::string> Controller::activeRleRule() const {
     const Lattice& lattice = active().active();
-    std::string reason;
-    if (std::optional<std::string> rule = patterns::formatExcitableRule(lattice.theta1(), lattice.theta2(), &reason))
-        return std::move(*rule);
-    return support::fail(std::move(reason));
+    return patterns::formatExcitableRule(lattice.theta1(), lattice.theta2());
 }
 
 }  // namespace quendra

@@ -233,13 +233,13 @@ QString Controller::historyCsv() const {
 int Controller::rleStates() const { return 2; }
 
 support::Result<> Controller::acceptsRleRule(const std::string& rule) const {
-    std::string reason;
-    if (patterns::parseLifeRule(rule, &reason)) return {};
-    return support::fail(std::move(reason));
+    if (support::Result<patterns::LifeRule> parsed = patterns::parseLifeRule(rule); !parsed)
+        return support::fail(parsed.error());
+    return {};
 }
 
 void Controller::fillRuleFields(const std::string& rule) {
-    const std::optional<patterns::LifeRule> parsed = patterns::parseLifeRule(rule, nullptr);
+    const support::Result<patterns::LifeRule> parsed = patterns::parseLifeRule(rule);
     if (!parsed) return;
     ui_->txtBorn->setText(QString::fromStdString(parsed->birth));
     ui_->txtSurvivors->setText(QString::fromStdString(parsed->survival));
