@@ -3,7 +3,7 @@
 // row and column on each side, each column of three summed once per row.
 #pragma once
 
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,11 +3,11 @@
 // every orientation beside the same pictures drawn face by face with QPainter. Ends with a
 // summary of the targets.
 #include "BenchSummary.h"
-#include "LatticeDrawer.h"
-#include "LatticeDrawer3D.h"
-#include "LatticeLifeDrawer.h"
+#include "display/LatticeDrawer.h"
+#include "display/LatticeDrawer3D.h"
+#include "display/LatticeLifeDrawer.h"
 #include "graphics/Painter.h"
-#include "Plane.h"
+#include "display/Plane.h"
 #include "QuietStdout.h"
 #include "simulation/Automata.h"
 

@@ -5,11 +5,11 @@
 
 #include "BenchSummary.h"
 #include "CeilingStep.h"
-#include "Lattice.h"
-#include "LatticeLife.h"
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
-#include "Limits.h"
+#include "excitable/Lattice.h"
+#include "lifelike/LatticeLife.h"
+#include "lifelike/LatticeLifeWMemory.h"
+#include "excitable/LatticeWMemory.h"
+#include "automata/Limits.h"
 #include "QuietStdout.h"
 #include "ReferenceAutomata.h"
 

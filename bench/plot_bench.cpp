@@ -2,7 +2,7 @@
 // make it (set-up, statistics, picture), for a short and a long history. A plot holds at most
 // one point per pixel column, so a long history should cost little more than a short one.
 #include "BenchSummary.h"
-#include "Plotter.h"
+#include "plot/Plotter.h"
 #include "QuietStdout.h"
 
 #include <benchmark/benchmark.h>

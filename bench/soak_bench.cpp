@@ -9,10 +9,10 @@
 // Arguments for the benchmark programs (--benchmark_...) are accepted and ignored, so that
 // `./dev bench` can pass its arguments to every program.
 #include "QuietStdout.h"
-#include "Trace.h"
-#include "UserDialogs.h"
-#include "quendra/Controller.h"
-#include "tolvika/Controller.h"
+#include "support/Trace.h"
+#include "desktop/UserDialogs.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>

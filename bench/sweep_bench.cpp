@@ -2,9 +2,9 @@
 // statistics, with and without the history file) against the bare memory steps of the same
 // runs, in cell updates per second. Ends with the share of the bare step's rate a sweep keeps.
 
-#include "SweepPlan.h"
-#include "SweepRunner.h"
-#include "Trace.h"
+#include "sweep/SweepPlan.h"
+#include "sweep/SweepRunner.h"
+#include "support/Trace.h"
 #include "simulation/Automata.h"
 
 #include <benchmark/benchmark.h>

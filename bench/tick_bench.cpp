@@ -2,10 +2,10 @@
 // (step, picture, image view set and repainted, counters) beside the drawer's next picture
 // alone, both after a warm-up. Ends with a summary of the target.
 #include "BenchSummary.h"
-#include "LatticeDrawer.h"
+#include "display/LatticeDrawer.h"
 #include "QuietStdout.h"
-#include "UserDialogs.h"
-#include "quendra/Controller.h"
+#include "desktop/UserDialogs.h"
+#include "window/quendra/Controller.h"
 
 #include <benchmark/benchmark.h>
 

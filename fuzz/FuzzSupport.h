@@ -2,9 +2,9 @@
 // the checks that stop a run so that libFuzzer reports the input.
 #pragma once
 
-#include "ConfigFile.h"
-#include "Grid.h"
-#include "Trace.h"
+#include "automata/ConfigFile.h"
+#include "automata/Grid.h"
+#include "support/Trace.h"
 #include "support/Result.h"
 
 #include <sys/mman.h>

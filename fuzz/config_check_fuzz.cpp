@@ -1,12 +1,12 @@
 // The configuration-file check of both automata: whatever it calls valid must read as that kind
 // only, load into the matching lattice and come back cell for cell through a save; whatever it
 // refuses must not read at all.
-#include "ConfigFile.h"
+#include "automata/ConfigFile.h"
 #include "FuzzSupport.h"
-#include "Lattice.h"
-#include "LatticeLife.h"
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
+#include "excitable/Lattice.h"
+#include "lifelike/LatticeLife.h"
+#include "lifelike/LatticeLifeWMemory.h"
+#include "excitable/LatticeWMemory.h"
 
 #include <cstddef>
 #include <cstdint>

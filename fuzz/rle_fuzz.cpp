@@ -1,7 +1,7 @@
 // The RLE pattern reader for both automata: a text is refused with a reason, or read as a
 // pattern whose cells and rule come back unchanged through the writer.
 #include "FuzzSupport.h"
-#include "Rle.h"
+#include "patterns/Rle.h"
 
 #include <cstddef>
 #include <cstdint>

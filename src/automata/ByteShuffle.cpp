@@ -1,4 +1,4 @@
-#include "ByteShuffle.h"
+#include "automata/ByteShuffle.h"
 
 namespace automata {
 

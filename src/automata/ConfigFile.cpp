@@ -1,7 +1,7 @@
-#include "ConfigFile.h"
+#include "automata/ConfigFile.h"
 
-#include "Limits.h"
-#include "Trace.h"
+#include "automata/Limits.h"
+#include "support/Trace.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 // parameterised by each automaton's magic words, cell characters and log text.
 #pragma once
 
-#include "Grid.h"
+#include "automata/Grid.h"
 #include "support/Result.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // MemoryHistory: the last tau states of every cell, and the step with memory built on it.
 #pragma once
 
-#include "Grid.h"
-#include "Limits.h"
+#include "automata/Grid.h"
+#include "automata/Limits.h"
 
 #include <algorithm>
 #include <array>

@@ -2,12 +2,12 @@
 // random start and the synchronous torus step.
 #pragma once
 
-#include "ConfigFile.h"
-#include "Grid.h"
-#include "Limits.h"
-#include "MemoryHistory.h"
-#include "TorusStep.h"
-#include "Trace.h"
+#include "automata/ConfigFile.h"
+#include "automata/Grid.h"
+#include "automata/Limits.h"
+#include "automata/MemoryHistory.h"
+#include "automata/TorusStep.h"
+#include "support/Trace.h"
 #include "support/Result.h"
 
 #include <array>

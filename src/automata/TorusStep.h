@@ -3,8 +3,8 @@
 // the next states of a whole row at once.
 #pragma once
 
-#include "ByteShuffle.h"
-#include "Grid.h"
+#include "automata/ByteShuffle.h"
+#include "automata/Grid.h"
 
 #include <array>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "SimulatorChannel.h"
+#include "desktop/SimulatorChannel.h"
 
 #include <QLocalSocket>
 #include <QRandomGenerator>

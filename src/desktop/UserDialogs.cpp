@@ -1,4 +1,4 @@
-#include "UserDialogs.h"
+#include "desktop/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
-#include "BlockPlane.h"
+#include "display/BlockPlane.h"
 
 #include "graphics/Painter.h"
 #include "graphics/Picture.h"
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <QPointF>
 #include <QTransform>

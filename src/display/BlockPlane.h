@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/Color.h"
-#include "Grid.h"
+#include "automata/Grid.h"
 #include "graphics/Path.h"
 
 #include <QPointF>

@@ -1,6 +1,6 @@
-#include "CellPicture.h"
+#include "display/CellPicture.h"
 
-#include "ByteShuffle.h"
+#include "automata/ByteShuffle.h"
 
 #include <algorithm>
 #include <array>

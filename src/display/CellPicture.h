@@ -4,7 +4,7 @@
 #include "graphics/Color.h"
 #include "graphics/Picture.h"
 
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <QRgb>
 

@@ -2,7 +2,7 @@
 // population history entry per picture.
 #pragma once
 
-#include "CellPicture.h"
+#include "display/CellPicture.h"
 #include "automata/Grid.h"
 #include "graphics/Color.h"
 #include "graphics/Picture.h"

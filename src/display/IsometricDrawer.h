@@ -2,7 +2,7 @@
 // each step's blocks drawn in front of the earlier steps, one history entry per picture.
 #pragma once
 
-#include "IsometricFrames.h"
+#include "display/IsometricFrames.h"
 #include "graphics/Color.h"
 #include "graphics/Picture.h"
 

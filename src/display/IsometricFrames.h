@@ -4,9 +4,9 @@
 
 #include "graphics/Color.h"
 #include "graphics/Picture.h"
-#include "Trace.h"
+#include "support/Trace.h"
 
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <memory>
 #include <utility>

@@ -1,8 +1,8 @@
 // LatticeDrawer: Quendra's flat drawer: drives its excitable simulation and draws one square per cell.
 #pragma once
 
-#include "ExcitableModel.h"
-#include "FlatDrawer.h"
+#include "display/ExcitableModel.h"
+#include "display/FlatDrawer.h"
 #include "graphics/Color.h"
 
 /// Set-ups, switches and files go to the active lattice of its simulation; every picture

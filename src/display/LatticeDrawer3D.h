@@ -2,9 +2,9 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "ExcitableModel.h"
-#include "IsometricDrawer.h"
-#include "Plane.h"
+#include "display/ExcitableModel.h"
+#include "display/IsometricDrawer.h"
+#include "display/Plane.h"
 #include "graphics/Color.h"
 #include "graphics/Picture.h"
 

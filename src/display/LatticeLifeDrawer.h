@@ -2,8 +2,8 @@
 // per living cell.
 #pragma once
 
-#include "FlatDrawer.h"
-#include "LifeModel.h"
+#include "display/FlatDrawer.h"
+#include "display/LifeModel.h"
 #include "graphics/Color.h"
 
 /// Set-ups, switches and files go to the active lattice of its simulation; every picture

@@ -2,9 +2,9 @@
 // earlier steps, which recede one block depth per step.
 #pragma once
 
-#include "IsometricDrawer.h"
-#include "LifeModel.h"
-#include "Plane.h"
+#include "display/IsometricDrawer.h"
+#include "display/LifeModel.h"
+#include "display/Plane.h"
 #include "graphics/Color.h"
 #include "graphics/Picture.h"
 

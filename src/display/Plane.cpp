@@ -1,4 +1,4 @@
-#include "Plane.h"
+#include "display/Plane.h"
 
 namespace {
 

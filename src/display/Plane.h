@@ -1,7 +1,7 @@
 // Plane: the isometric block planes of Quendra (three states) and Tolvika (two states).
 #pragma once
 
-#include "BlockPlane.h"
+#include "display/BlockPlane.h"
 
 namespace quendra {
 

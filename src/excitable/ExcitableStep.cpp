@@ -1,6 +1,6 @@
-#include "ExcitableStep.h"
+#include "excitable/ExcitableStep.h"
 
-#include "ByteShuffle.h"
+#include "automata/ByteShuffle.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // ExcitableStep: the excitable rule and the choice from a cell's memory, one row at a time.
 #pragma once
 
-#include "Grid.h"
-#include "TorusStep.h"
+#include "automata/Grid.h"
+#include "automata/TorusStep.h"
 
 #include <array>
 #include <cstdint>

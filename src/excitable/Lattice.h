@@ -1,8 +1,8 @@
 // Lattice: the three-state excitable medium (rest, excited, refractory) on a torus.
 #pragma once
 
-#include "ExcitableStep.h"
-#include "TorusLattice.h"
+#include "excitable/ExcitableStep.h"
+#include "automata/TorusLattice.h"
 
 #include <filesystem>
 

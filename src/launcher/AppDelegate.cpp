@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
+#include "launcher/AppDelegate.h"
 
-#include "Controller.h"
-#include "Trace.h"
+#include "launcher/Controller.h"
+#include "support/Trace.h"
 
 #include <QCoreApplication>
 #include <QTimer>

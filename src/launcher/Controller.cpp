@@ -1,6 +1,6 @@
-#include "Controller.h"
+#include "launcher/Controller.h"
 
-#include "Trace.h"
+#include "support/Trace.h"
 #include "ui_VorlaneController.h"
 
 namespace vorlane {

@@ -2,8 +2,8 @@
 // asks the simulators it started to quit.
 #pragma once
 
-#include "ProgramHandle.h"
-#include "UserDialogs.h"
+#include "launcher/ProgramHandle.h"
+#include "desktop/UserDialogs.h"
 
 #include <QString>
 #include <QWidget>

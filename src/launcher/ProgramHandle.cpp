@@ -1,6 +1,6 @@
-#include "ProgramHandle.h"
+#include "launcher/ProgramHandle.h"
 
-#include "SimulatorChannel.h"
+#include "desktop/SimulatorChannel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "LatticeLife.h"
+#include "lifelike/LatticeLife.h"
 
 namespace {
 

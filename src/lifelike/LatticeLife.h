@@ -1,8 +1,8 @@
 // LatticeLife: the two-state Life-like automaton on a torus under a birth/survival rule.
 #pragma once
 
-#include "LifeStep.h"
-#include "TorusLattice.h"
+#include "lifelike/LifeStep.h"
+#include "automata/TorusLattice.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "LifeStep.h"
+#include "lifelike/LifeStep.h"
 
-#include "ByteShuffle.h"
+#include "automata/ByteShuffle.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "Rle.h"
+#include "patterns/Rle.h"
 
-#include "Limits.h"
+#include "automata/Limits.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 // Run-length encoded pattern files (RLE), read and written as Golly and other Life programs do.
 #pragma once
 
-#include "Grid.h"
+#include "automata/Grid.h"
 #include "support/Result.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "RuleNotation.h"
+#include "patterns/RuleNotation.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "PlotLayout.h"
+#include "plot/PlotLayout.h"
 
 #include <cmath>
 #include <cstdint>

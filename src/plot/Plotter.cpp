@@ -1,6 +1,6 @@
-#include "Plotter.h"
+#include "plot/Plotter.h"
 
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 // Plotter: the population plot of each simulator, Quendra's three state counts and Tolvika's alive count.
 #pragma once
 
-#include "PlotterCore.h"
+#include "plot/PlotterCore.h"
 
 #include "graphics/Color.h"
 #include "graphics/Picture.h"

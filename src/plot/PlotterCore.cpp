@@ -1,8 +1,8 @@
-#include "PlotterCore.h"
+#include "plot/PlotterCore.h"
 
 #include "graphics/Painter.h"
 #include "graphics/Path.h"
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <QFont>
 

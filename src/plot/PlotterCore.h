@@ -1,7 +1,7 @@
 // PlotterCore: the picture size, scale and drawing that the Quendra and Tolvika plotters share.
 #pragma once
 
-#include "PlotLayout.h"
+#include "plot/PlotLayout.h"
 
 #include "graphics/Color.h"
 #include "graphics/Picture.h"

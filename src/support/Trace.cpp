@@ -1,4 +1,4 @@
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <atomic>
 #include <cstdarg>

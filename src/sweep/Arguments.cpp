@@ -1,8 +1,8 @@
-#include "Arguments.h"
+#include "sweep/Arguments.h"
 
-#include "ConfigFile.h"
-#include "CsvRows.h"
-#include "Limits.h"
+#include "automata/ConfigFile.h"
+#include "sweep/CsvRows.h"
+#include "automata/Limits.h"
 
 #include <algorithm>
 #include <cerrno>

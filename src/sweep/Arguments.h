@@ -1,7 +1,7 @@
 // Arguments: the sweep's command line read into a plan, with a clear message for every bad value.
 #pragma once
 
-#include "SweepPlan.h"
+#include "sweep/SweepPlan.h"
 #include "support/Result.h"
 
 #include <span>

@@ -1,6 +1,6 @@
-#include "CsvRows.h"
+#include "sweep/CsvRows.h"
 
-#include "SweepRunner.h"
+#include "sweep/SweepRunner.h"
 
 #include <array>
 #include <charconv>

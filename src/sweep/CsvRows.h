@@ -2,7 +2,7 @@
 // Numbers are written the same way in every locale; text fields are quoted.
 #pragma once
 
-#include "SweepPlan.h"
+#include "sweep/SweepPlan.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "sweep/Progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SweepPlan.h"
+#include "sweep/SweepPlan.h"
 
 #include <cassert>
 

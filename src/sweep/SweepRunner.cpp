@@ -1,7 +1,7 @@
-#include "SweepRunner.h"
+#include "sweep/SweepRunner.h"
 
-#include "CsvRows.h"
-#include "Progress.h"
+#include "sweep/CsvRows.h"
+#include "sweep/Progress.h"
 #include "simulation/Automata.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "support/Result.h"
 
-#include "PopulationStats.h"
-#include "SweepPlan.h"
+#include "sweep/PopulationStats.h"
+#include "sweep/SweepPlan.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // vorlane-sweep: the automata without windows, over a grid of parameters, written as CSV.
-#include "Arguments.h"
-#include "Progress.h"
-#include "SweepRunner.h"
-#include "Trace.h"
+#include "sweep/Arguments.h"
+#include "sweep/Progress.h"
+#include "sweep/SweepRunner.h"
+#include "support/Trace.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "AnimationTimer.h"
+#include "window/AnimationTimer.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
+#include "window/AppDelegate.h"
 
-#include "SimulatorChannel.h"
-#include "SimulatorController.h"
+#include "desktop/SimulatorChannel.h"
+#include "window/SimulatorController.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "CellBrush.h"
+#include "window/CellBrush.h"
 
 #include <algorithm>
 #include <cmath>

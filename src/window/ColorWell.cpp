@@ -1,4 +1,4 @@
-#include "ColorWell.h"
+#include "window/ColorWell.h"
 
 #include <QColorDialog>
 

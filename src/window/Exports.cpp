@@ -1,4 +1,4 @@
-#include "Exports.h"
+#include "window/Exports.h"
 
 #include <QBuffer>
 #include <QImage>

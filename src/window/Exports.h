@@ -2,7 +2,7 @@
 // says, and the one way every export reaches its file.
 #pragma once
 
-#include "UserDialogs.h"
+#include "desktop/UserDialogs.h"
 #include "support/Result.h"
 
 #include <QByteArray>

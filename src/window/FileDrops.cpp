@@ -1,4 +1,4 @@
-#include "FileDrops.h"
+#include "window/FileDrops.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

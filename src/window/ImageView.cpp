@@ -1,4 +1,4 @@
-#include "ImageView.h"
+#include "window/ImageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PendingFile.h"
+#include "window/PendingFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "RlePatterns.h"
+#include "window/RlePatterns.h"
 
-#include "Exports.h"
-#include "Rle.h"
+#include "window/Exports.h"
+#include "patterns/Rle.h"
 
 #include <QFile>
 #include <QFileInfo>

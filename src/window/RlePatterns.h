@@ -1,8 +1,8 @@
 // RlePatterns: RLE patterns imported onto and exported from a window's active lattice.
 #pragma once
 
-#include "RunState.h"
-#include "UserDialogs.h"
+#include "window/RunState.h"
+#include "desktop/UserDialogs.h"
 #include "automata/Grid.h"
 #include "support/Result.h"
 

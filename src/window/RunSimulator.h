@@ -1,9 +1,9 @@
 // runSimulator: the program entry both simulators share.
 #pragma once
 
-#include "AppDelegate.h"
-#include "SimulatorController.h"
-#include "UserDialogs.h"
+#include "window/AppDelegate.h"
+#include "window/SimulatorController.h"
+#include "desktop/UserDialogs.h"
 
 #include <QApplication>
 

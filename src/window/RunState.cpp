@@ -1,4 +1,4 @@
-#include "RunState.h"
+#include "window/RunState.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
-#include "SimulatorController.h"
+#include "window/SimulatorController.h"
 
-#include "FileDrops.h"
-#include "ImageView.h"
-#include "Limits.h"
-#include "Trace.h"
+#include "window/FileDrops.h"
+#include "window/ImageView.h"
+#include "automata/Limits.h"
+#include "support/Trace.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,16 +3,16 @@
 // drops and help to small collaborators.
 #pragma once
 
-#include "AnimationTimer.h"
-#include "CellBrush.h"
-#include "CommonControls.h"
-#include "Exports.h"
-#include "ImageView.h"
-#include "PendingFile.h"
-#include "RlePatterns.h"
-#include "RunState.h"
-#include "UserDialogs.h"
-#include "UserManual.h"
+#include "window/AnimationTimer.h"
+#include "window/CellBrush.h"
+#include "window/CommonControls.h"
+#include "window/Exports.h"
+#include "window/ImageView.h"
+#include "window/PendingFile.h"
+#include "window/RlePatterns.h"
+#include "window/RunState.h"
+#include "desktop/UserDialogs.h"
+#include "window/UserManual.h"
 #include "automata/ConfigFile.h"
 #include "support/Result.h"
 

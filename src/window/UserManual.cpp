@@ -1,6 +1,6 @@
-#include "UserManual.h"
+#include "window/UserManual.h"
 
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>

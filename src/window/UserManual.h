@@ -1,7 +1,7 @@
 // UserManual: the suite's manual, opened from a simulator's Help.
 #pragma once
 
-#include "UserDialogs.h"
+#include "desktop/UserDialogs.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // Configuration files: the check, the all-or-nothing reader and the replacing writer.
-#include "ConfigFile.h"
+#include "automata/ConfigFile.h"
 
-#include "Limits.h"
+#include "automata/Limits.h"
 #include "TestSupport.h"
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <gtest/gtest.h>
 

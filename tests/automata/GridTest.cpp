@@ -1,5 +1,5 @@
 // Grids keep one block of cells with row pointers into it, through copies and moves.
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The one memory lattice both automata share: what it does alike in both, and the few points
 // where the two automata's memories are meant to differ.
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
+#include "lifelike/LatticeLifeWMemory.h"
+#include "excitable/LatticeWMemory.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

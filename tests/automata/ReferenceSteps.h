@@ -4,7 +4,7 @@
 // for cell.
 #pragma once
 
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <array>
 #include <functional>

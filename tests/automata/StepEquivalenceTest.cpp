@@ -4,13 +4,13 @@
 // codes outside the states, every threshold pair, many rules, every memory depth and function
 // type, unknown types included. Also the AVX2 sums of three neighbouring columns against the
 // portable ones.
-#include "Lattice.h"
-#include "LatticeLife.h"
-#include "LatticeLifeWMemory.h"
-#include "LatticeWMemory.h"
-#include "Limits.h"
+#include "excitable/Lattice.h"
+#include "lifelike/LatticeLife.h"
+#include "lifelike/LatticeLifeWMemory.h"
+#include "excitable/LatticeWMemory.h"
+#include "automata/Limits.h"
 #include "ReferenceSteps.h"
-#include "TorusStep.h"
+#include "automata/TorusStep.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // FakeDialogs: answers a window's questions for the user in tests, and remembers what it was shown.
 #pragma once
 
-#include "UserDialogs.h"
+#include "desktop/UserDialogs.h"
 
 #include <QStringList>
 

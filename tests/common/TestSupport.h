@@ -1,7 +1,7 @@
 // Helpers for the automata tests: grids written as text, scratch folders, captured trace lines.
 #pragma once
 
-#include "Grid.h"
+#include "automata/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The flat drawers: pictures of the grid, population history, set-ups and switches.
-#include "ByteShuffle.h"
-#include "CellPicture.h"
-#include "LatticeDrawer.h"
-#include "LatticeLifeDrawer.h"
+#include "automata/ByteShuffle.h"
+#include "display/CellPicture.h"
+#include "display/LatticeDrawer.h"
+#include "display/LatticeLifeDrawer.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The isometric drawers: the picture stack, the population history, switches, and calls
 // made before the first picture.
-#include "LatticeDrawer3D.h"
-#include "LatticeLifeDrawer3D.h"
+#include "display/LatticeDrawer3D.h"
+#include "display/LatticeLifeDrawer3D.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Tests of the isometric block planes: layout figures, face corners, sampling, drawing, traces.
 #include "graphics/Painter.h"
 #include "graphics/Picture.h"
-#include "Plane.h"
+#include "display/Plane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every vector version of the excitable row step (SSSE3 and AVX2 byte shuffles) gives the
 // cells of the portable one.
-#include "ByteShuffle.h"
-#include "ExcitableStep.h"
+#include "automata/ByteShuffle.h"
+#include "excitable/ExcitableStep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The plain excitable lattice: rule, torus wrap, counters, random start, files.
-#include "Lattice.h"
+#include "excitable/Lattice.h"
 
 #include "TestSupport.h"
 

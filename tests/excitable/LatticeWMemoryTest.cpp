@@ -1,6 +1,6 @@
 // The excitable lattice with memory: the choice table, filling and memory phases, depth
 // changes and memory files.
-#include "LatticeWMemory.h"
+#include "excitable/LatticeWMemory.h"
 
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The launcher with stand-in programs: starting, bringing forward, starting anew, quitting in
 // order, missing programs, a folder with spaces, Help; and the channel's secret.
-#include "Controller.h"
+#include "launcher/Controller.h"
 #include "FakeDialogs.h"
-#include "SimulatorChannel.h"
+#include "desktop/SimulatorChannel.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

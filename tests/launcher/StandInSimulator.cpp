@@ -1,6 +1,6 @@
 // A stand-in for a simulator, for the launcher's tests: it listens on the launcher's channel and
 // writes what happens to "<its own path>.log".
-#include "SimulatorChannel.h"
+#include "desktop/SimulatorChannel.h"
 
 #include <QCoreApplication>
 #include <QFile>

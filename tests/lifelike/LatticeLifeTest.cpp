@@ -1,5 +1,5 @@
 // The plain Life-like lattice: rule texts, torus wrap, counters, random start, files.
-#include "LatticeLife.h"
+#include "lifelike/LatticeLife.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The Life-like lattice with memory: the three choice functions, filling and memory phases,
 // depth changes and memory files.
-#include "LatticeLifeWMemory.h"
+#include "lifelike/LatticeLifeWMemory.h"
 
 #include "TestSupport.h"
 

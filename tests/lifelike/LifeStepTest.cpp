@@ -1,7 +1,7 @@
 // Every vector version of the Life row step (SSSE3 and AVX2 byte shuffles) gives the cells of
 // the portable one.
-#include "ByteShuffle.h"
-#include "LifeStep.h"
+#include "automata/ByteShuffle.h"
+#include "lifelike/LifeStep.h"
 
 #include <gtest/gtest.h>
 

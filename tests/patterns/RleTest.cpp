@@ -1,7 +1,7 @@
 // RLE files: files as Golly and other programs write them, refusals, and export then import.
-#include "Rle.h"
+#include "patterns/Rle.h"
 
-#include "Limits.h"
+#include "automata/Limits.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Rule strings of pattern files: Life-like B/S and S/B, and the excitable medium as Generations.
-#include "RuleNotation.h"
+#include "patterns/RuleNotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the plot geometry: layout, label steps and label placement.
-#include "PlotLayout.h"
+#include "plot/PlotLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the Quendra and Tolvika plotters: set-up, pictures, traces, mean and variance.
-#include "PlotLayout.h"
-#include "Plotter.h"
+#include "plot/PlotLayout.h"
+#include "plot/Plotter.h"
 
 #include <gtest/gtest.h>
 

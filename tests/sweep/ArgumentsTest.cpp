@@ -1,6 +1,6 @@
 // The sweep's command line: every bad value refused with a message that names it, and valid
 // lines read into the plan they describe.
-#include "Arguments.h"
+#include "sweep/Arguments.h"
 
 #include "SweepTestSupport.h"
 #include "TestSupport.h"

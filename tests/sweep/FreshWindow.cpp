@@ -8,9 +8,9 @@
 // DISPLAY is flat (the size follows from the lattice view and the cell size) or 3d (the size is
 // typed); TAU 0 means no memory; a rule text "-" is the empty text.
 #include "FakeDialogs.h"
-#include "Trace.h"
-#include "quendra/Controller.h"
-#include "tolvika/Controller.h"
+#include "support/Trace.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Sweeps run in this process: statistics against the history they summarise, shards against
 // the whole, the numbering of runs, single runs repeated alone and configuration-file starts.
-#include "LatticeWMemory.h"
-#include "PopulationStats.h"
-#include "Progress.h"
-#include "SweepPlan.h"
-#include "SweepRunner.h"
-#include "Trace.h"
+#include "excitable/LatticeWMemory.h"
+#include "sweep/PopulationStats.h"
+#include "sweep/Progress.h"
+#include "sweep/SweepPlan.h"
+#include "sweep/SweepRunner.h"
+#include "support/Trace.h"
 
 #include "SweepTestSupport.h"
 #include "TestSupport.h"

@@ -2,9 +2,9 @@
 // and the vorlane-sweep program run as a user runs it.
 #pragma once
 
-#include "Arguments.h"
-#include "SweepRunner.h"
-#include "Trace.h"
+#include "sweep/Arguments.h"
+#include "sweep/SweepRunner.h"
+#include "support/Trace.h"
 
 #include <gtest/gtest.h>
 

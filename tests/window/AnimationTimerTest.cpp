@@ -1,5 +1,5 @@
 // The animation's timer: its period, the tick at once, and what the speed label shows.
-#include "AnimationTimer.h"
+#include "window/AnimationTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The cells a pointer stroke covers.
-#include "CellBrush.h"
+#include "window/CellBrush.h"
 
 #include <gtest/gtest.h>
 

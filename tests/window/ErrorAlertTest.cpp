@@ -1,5 +1,5 @@
 // The alert the windows show their errors in: the message alone, or the message with its reason.
-#include "UserDialogs.h"
+#include "desktop/UserDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Exports: what is written, when nothing is asked or written, and the reasons of failures.
-#include "Exports.h"
+#include "window/Exports.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
 // Drops on a watched window: configuration files load, patterns import, anything else is refused.
-#include "FileDrops.h"
+#include "window/FileDrops.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The checks a file start makes of the file chosen with Load: its kind and depth against the
 // medium, its flat picture against the screen.
-#include "PendingFile.h"
+#include "window/PendingFile.h"
 
 #include <gtest/gtest.h>
 

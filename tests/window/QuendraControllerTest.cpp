@@ -2,7 +2,7 @@
 // file checks, Clear, Load, Save and Help.
 #include "FakeDialogs.h"
 #include "TestSupport.h"
-#include "quendra/Controller.h"
+#include "window/quendra/Controller.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QValidator>
 
-#include "RealSlider.h"
+#include "window/RealSlider.h"
 
 using testing_support::ScratchFolder;
 using testing_support::traceOf;

@@ -6,12 +6,12 @@
 // record them anew after a change that is meant to alter what users see, run the test with
 // VORLANE_RECORD_SESSIONS=1 and review the difference in the recordings before committing it.
 #include "FakeDialogs.h"
-#include "Lattice.h"
-#include "LatticeLife.h"
-#include "LatticeWMemory.h"
+#include "excitable/Lattice.h"
+#include "lifelike/LatticeLife.h"
+#include "excitable/LatticeWMemory.h"
 #include "TestSupport.h"
-#include "quendra/Controller.h"
-#include "tolvika/Controller.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // picture, histories and the files on disk exactly as they were.
 #include "FakeDialogs.h"
 #include "TestSupport.h"
-#include "tolvika/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
 

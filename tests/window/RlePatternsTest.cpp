@@ -1,6 +1,6 @@
 // RLE import and export against a stand-in for a window's lattice and rule fields.
 #include "FakeDialogs.h"
-#include "RlePatterns.h"
+#include "window/RlePatterns.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The run buttons as each run state shows them; the transitions are tested through the windows.
-#include "RunState.h"
+#include "window/RunState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tolvika's window where it differs from Quendra's: rule fields, two densities, traces, the
 // mean and variance beside the plot.
 #include "FakeDialogs.h"
-#include "RealSlider.h"
+#include "window/RealSlider.h"
 #include "TestSupport.h"
-#include "tolvika/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
 

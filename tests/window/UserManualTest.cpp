@@ -1,6 +1,6 @@
 // Where Help finds the manual; what it logs is tested through the windows' Help.
 #include "FakeDialogs.h"
-#include "UserManual.h"
+#include "window/UserManual.h"
 
 #include <gtest/gtest.h>
 

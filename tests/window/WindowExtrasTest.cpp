@@ -1,10 +1,10 @@
 // What both windows offer beyond their design: painting cells, exports, RLE patterns, drops,
 // presets, keys and the measured speed.
 #include "FakeDialogs.h"
-#include "RealSlider.h"
+#include "window/RealSlider.h"
 #include "TestSupport.h"
-#include "quendra/Controller.h"
-#include "tolvika/Controller.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Quendra: the excitable-medium simulator.
-#include "RunSimulator.h"
-#include "quendra/Controller.h"
+#include "window/RunSimulator.h"
+#include "window/quendra/Controller.h"
 
 int main(int argc, char** argv) { return window::runSimulator<quendra::Controller>(argc, argv, QStringLiteral("Quendra")); }

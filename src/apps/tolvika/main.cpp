@@ -1,5 +1,5 @@
 // Tolvika: the Life-like automata simulator.
-#include "RunSimulator.h"
-#include "tolvika/Controller.h"
+#include "window/RunSimulator.h"
+#include "window/tolvika/Controller.h"
 
 int main(int argc, char** argv) { return window::runSimulator<tolvika::Controller>(argc, argv, QStringLiteral("Tolvika")); }

@@ -1,7 +1,7 @@
 // Vorlane: the launcher of the suite.
-#include "AppDelegate.h"
-#include "Controller.h"
-#include "UserDialogs.h"
+#include "launcher/AppDelegate.h"
+#include "launcher/Controller.h"
+#include "desktop/UserDialogs.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

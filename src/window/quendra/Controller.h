@@ -1,10 +1,10 @@
 // Quendra's window controller: the excitable medium's panels, drawers and plot.
 #pragma once
 
-#include "LatticeDrawer.h"
-#include "LatticeDrawer3D.h"
-#include "Plotter.h"
-#include "SimulatorController.h"
+#include "display/LatticeDrawer.h"
+#include "display/LatticeDrawer3D.h"
+#include "plot/Plotter.h"
+#include "window/SimulatorController.h"
 
 #include <memory>
 #include <vector>

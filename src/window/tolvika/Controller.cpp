@@ -1,7 +1,7 @@
-#include "Controller.h"
+#include "window/tolvika/Controller.h"
 
-#include "RuleNotation.h"
-#include "Trace.h"
+#include "patterns/RuleNotation.h"
+#include "support/Trace.h"
 #include "ui_TolvikaController.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // Tolvika's window controller: the Life-like automaton's panels, drawers, plot and statistics.
 #pragma once
 
-#include "LatticeLifeDrawer.h"
-#include "LatticeLifeDrawer3D.h"
-#include "Plotter.h"
-#include "SimulatorController.h"
+#include "display/LatticeLifeDrawer.h"
+#include "display/LatticeLifeDrawer3D.h"
+#include "plot/Plotter.h"
+#include "window/SimulatorController.h"
 
 #include <memory>
 #include <string>
