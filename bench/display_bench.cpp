@@ -60,7 +60,7 @@ void startExcitable(Drawer& drawer, int columns, int rows) {
 void FlatQuendra(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     drawer.setColorRest(kRest);
     drawer.setColorExcited(kExcited);
     drawer.setColorRefractory(kRefractory);
@@ -75,7 +75,7 @@ void FlatQuendra(benchmark::State& state) {
 BENCHMARK(FlatQuendra)->Args({1920, 1080, 1})->Args({480, 270, 4})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void FlatTolvika(benchmark::State& state) {
-    LatticeLifeDrawer drawer;
+    display::LatticeLifeDrawer drawer;
     drawer.setColorDeath(kRest);
     drawer.setColorAlive(kExcited);
     {
@@ -120,7 +120,7 @@ BENCHMARK(FillKeptPicture)->Unit(benchmark::kMillisecond)->Repetitions(kRepetiti
 void IsometricInitial(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const int axis = static_cast<int>(state.range(1));
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     startExcitable(drawer, side, side);
     for (auto _ : state) {
         QuietStdout quiet;
@@ -135,7 +135,7 @@ void IsometricInitial(benchmark::State& state) {
 void IsometricEvolution(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const int axis = static_cast<int>(state.range(1));
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     startExcitable(drawer, side, side);
     {
         QuietStdout quiet;

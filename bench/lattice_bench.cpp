@@ -97,9 +97,9 @@ constexpr double kQuotedSimulatorExcitable = 5e7;
 
 // ---- Starting lattices -------------------------------------------------------------------
 
-std::unique_ptr<Lattice> excitable(int side, Thresholds t = kThresholds[0]) {
+std::unique_ptr<excitable::Lattice> excitable(int side, Thresholds t = kThresholds[0]) {
     std::srand(kSeed);
-    auto lattice = std::make_unique<Lattice>();
+    auto lattice = std::make_unique<excitable::Lattice>();
     lattice->setTheta1(t.theta1);
     lattice->setTheta2(t.theta2);
     lattice->setDimensions(side, side);
@@ -107,9 +107,9 @@ std::unique_ptr<Lattice> excitable(int side, Thresholds t = kThresholds[0]) {
     return lattice;
 }
 
-std::unique_ptr<LatticeLife> life(int side, Rule rule = kRules[0]) {
+std::unique_ptr<lifelike::LatticeLife> life(int side, Rule rule = kRules[0]) {
     std::srand(kSeed);
-    auto lattice = std::make_unique<LatticeLife>();
+    auto lattice = std::make_unique<lifelike::LatticeLife>();
     lattice->setupRule(rule.birth, rule.survival);
     lattice->setDimensions(side, side);
     lattice->setRandomCondition(kDeath, 1.0 - kDeath);
@@ -117,9 +117,9 @@ std::unique_ptr<LatticeLife> life(int side, Rule rule = kRules[0]) {
 }
 
 /// Random start with a history holding only the start grid; the next tau-1 steps fill it.
-std::unique_ptr<LatticeWMemory> excitableMemory(int columns, int rows, int tau) {
+std::unique_ptr<excitable::LatticeWMemory> excitableMemory(int columns, int rows, int tau) {
     std::srand(kSeed);
-    auto lattice = std::make_unique<LatticeWMemory>();
+    auto lattice = std::make_unique<excitable::LatticeWMemory>();
     lattice->setTheta1(kThresholds[0].theta1);
     lattice->setTheta2(kThresholds[0].theta2);
     lattice->setFunctionType(kFunctionType);
@@ -128,9 +128,9 @@ std::unique_ptr<LatticeWMemory> excitableMemory(int columns, int rows, int tau) 
     return lattice;
 }
 
-std::unique_ptr<LatticeLifeWMemory> lifeMemory(int columns, int rows, int tau) {
+std::unique_ptr<lifelike::LatticeLifeWMemory> lifeMemory(int columns, int rows, int tau) {
     std::srand(kSeed);
-    auto lattice = std::make_unique<LatticeLifeWMemory>();
+    auto lattice = std::make_unique<lifelike::LatticeLifeWMemory>();
     lattice->setupRule(kRules[0].birth, kRules[0].survival);
     lattice->setFunctionType(kFunctionType);
     lattice->setDimensions(columns, rows, tau);
@@ -170,7 +170,7 @@ bool fastMatchesReference() {
 
     {
         std::srand(kSeed);
-        Lattice fast;
+        excitable::Lattice fast;
         fast.setTheta1(t.theta1);
         fast.setTheta2(t.theta2);
         fast.setDimensions(kColumns, kRows);
@@ -186,7 +186,7 @@ bool fastMatchesReference() {
     }
     {
         std::srand(kSeed);
-        LatticeLife fast;
+        lifelike::LatticeLife fast;
         fast.setupRule(rule.birth, rule.survival);
         fast.setDimensions(kColumns, kRows);
         fast.setRandomCondition(kDeath, 1.0 - kDeath);
@@ -293,8 +293,8 @@ void registerCases() {
     for (const int side : kSides) {
         for (const Thresholds& t : kThresholds)
             registerCase(caseName("Excitable", plainName(t), side), side, [side, t] { return excitable(side, t); },
-                         [](Lattice& l) { l.evolution(); },
-                         [](const Lattice& l) { return l.counterExcited() + l.counterRefractory(); });
+                         [](excitable::Lattice& l) { l.evolution(); },
+                         [](const excitable::Lattice& l) { return l.counterExcited() + l.counterRefractory(); });
         registerCase(caseName("Excitable", "reference", side), side,
                      [side] {
                          return std::make_unique<reference::Excitable>(rowsOf(excitable(side)->evolutionSpace()),
@@ -311,8 +311,8 @@ void registerCases() {
                      [](const reference::CeilingLife& c) { return c.alive(); });
         for (const Rule& rule : kRules)
             registerCase(caseName("Life", plainName(rule), side), side, [side, rule] { return life(side, rule); },
-                         [](LatticeLife& l) { l.evolution(); },
-                         [](const LatticeLife& l) { return l.counterAlive(); });
+                         [](lifelike::LatticeLife& l) { l.evolution(); },
+                         [](const lifelike::LatticeLife& l) { return l.counterAlive(); });
         registerCase(caseName("Life", "reference", side), side,
                      [side] {
                          return std::make_unique<reference::Life>(rowsOf(life(side)->evolutionSpace()),
@@ -330,8 +330,8 @@ void registerCases() {
                              for (int t = 0; t < tau; ++t) lattice->evolution();
                              return lattice;
                          },
-                         [](LatticeWMemory& l) { l.evolution(); },
-                         [](const LatticeWMemory& l) { return l.counterExcited() + l.counterRefractory(); });
+                         [](excitable::LatticeWMemory& l) { l.evolution(); },
+                         [](const excitable::LatticeWMemory& l) { return l.counterExcited() + l.counterRefractory(); });
         for (const int tau : kTaus)
             registerCase(caseName("ExcitableMemory", tauName("reference_tau", tau), side), side,
                          [side, tau] {
@@ -353,8 +353,8 @@ void registerCases() {
                              for (int t = 0; t < tau; ++t) lattice->evolution();
                              return lattice;
                          },
-                         [](LatticeLifeWMemory& l) { l.evolution(); },
-                         [](const LatticeLifeWMemory& l) { return l.counterAlive(); });
+                         [](lifelike::LatticeLifeWMemory& l) { l.evolution(); },
+                         [](const lifelike::LatticeLifeWMemory& l) { return l.counterAlive(); });
         for (const int tau : kTaus)
             registerCase(caseName("LifeMemory", tauName("reference_tau", tau), side), side,
                          [side, tau] {

@@ -102,7 +102,7 @@ void QuendraWindowTick(benchmark::State& state) {
 BENCHMARK(QuendraWindowTick)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds)->Repetitions(kRepetitions);
 
 void QuendraDrawerEvolution(benchmark::State& state) {
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     {
         QuietStdout quiet;
         drawer.setCellSize(1);

@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& input = fuzz::Scratch::instance().input(data, size);
-    const bool excitable = checkFormat<3, Lattice, LatticeWMemory>(input, automata::kExcitableFormat);
-    const bool life = checkFormat<2, LatticeLife, LatticeLifeWMemory>(input, automata::kLifeFormat);
+    const bool excitable = checkFormat<3, excitable::Lattice, excitable::LatticeWMemory>(input, automata::kExcitableFormat);
+    const bool life = checkFormat<2, lifelike::LatticeLife, lifelike::LatticeLifeWMemory>(input, automata::kLifeFormat);
     require(!(excitable && life), "a file valid for both automata");
     return 0;
 }

@@ -63,10 +63,10 @@ public:
     const std::vector<double>& densityExcited() const { return simulation_.history(1); }
     const std::vector<double>& densityRefractory() const { return simulation_.history(2); }
 
-    Lattice& active() { return simulation_.active(); }
-    const Lattice& active() const { return simulation_.active(); }
-    const Lattice& plainLattice() const { return simulation_.plainLattice(); }
-    const LatticeWMemory& memoryLattice() const { return simulation_.memoryLattice(); }
+    excitable::Lattice& active() { return simulation_.active(); }
+    const excitable::Lattice& active() const { return simulation_.active(); }
+    const excitable::Lattice& plainLattice() const { return simulation_.plainLattice(); }
+    const excitable::LatticeWMemory& memoryLattice() const { return simulation_.memoryLattice(); }
     simulation::ExcitableSimulation& simulation() { return simulation_; }
     const simulation::ExcitableSimulation& simulation() const { return simulation_; }
 

@@ -5,6 +5,8 @@
 #include "display/FlatDrawer.h"
 #include "graphics/Color.h"
 
+namespace display {
+
 /// Set-ups, switches and files go to the active lattice of its simulation; every picture
 /// appends the active lattice's counters to the population history.
 class LatticeDrawer : public display::FlatDrawer<display::ExcitableModel, 3> {
@@ -19,3 +21,5 @@ public:
     const graphics::Color& colorRefractory() const { return colours_[2]; }
     void setColorRefractory(const graphics::Color& color) { colours_[2] = color; }
 };
+
+}  // namespace display

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace display {
+
 /// Owns its excitable simulation (set-ups, switches, counters and history as the flat drawer),
 /// the block plane of the current picture and the last picture.
 class LatticeDrawer3D : public display::IsometricDrawer<display::ExcitableModel, quendra::Plane> {
@@ -39,3 +41,5 @@ public:
         if (quendra::Plane* plane = mutablePlane()) plane->changeDisplayColors(rest, excited, refractory, border);
     }
 };
+
+}  // namespace display

@@ -6,6 +6,8 @@
 #include "display/LifeModel.h"
 #include "graphics/Color.h"
 
+namespace display {
+
 /// Set-ups, switches and files go to the active lattice of its simulation; every picture
 /// appends the active lattice's living count to the population history.
 class LatticeLifeDrawer : public display::FlatDrawer<display::LifeModel, 2> {
@@ -18,3 +20,5 @@ public:
     const graphics::Color& colorAlive() const { return colours_[1]; }
     void setColorAlive(const graphics::Color& color) { colours_[1] = color; }
 };
+
+}  // namespace display

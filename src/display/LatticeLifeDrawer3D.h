@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace display {
+
 /// Owns its Life-like simulation (set-ups, switches, counters and history as the flat drawer),
 /// the block plane of the current picture and the last picture.
 class LatticeLifeDrawer3D : public display::IsometricDrawer<display::LifeModel, tolvika::Plane> {
@@ -37,3 +39,5 @@ public:
         if (tolvika::Plane* plane = mutablePlane()) plane->setDisplaySides(relief);
     }
 };
+
+}  // namespace display

@@ -68,10 +68,10 @@ public:
     const std::vector<double>& densityAlive() const { return simulation_.history(0); }
     void setDensityAlive(std::vector<double> history) { simulation_.setHistory(0, std::move(history)); }
 
-    LatticeLife& active() { return simulation_.active(); }
-    const LatticeLife& active() const { return simulation_.active(); }
-    const LatticeLife& plainLattice() const { return simulation_.plainLattice(); }
-    const LatticeLifeWMemory& memoryLattice() const { return simulation_.memoryLattice(); }
+    lifelike::LatticeLife& active() { return simulation_.active(); }
+    const lifelike::LatticeLife& active() const { return simulation_.active(); }
+    const lifelike::LatticeLife& plainLattice() const { return simulation_.plainLattice(); }
+    const lifelike::LatticeLifeWMemory& memoryLattice() const { return simulation_.memoryLattice(); }
     simulation::LifeSimulation& simulation() { return simulation_; }
     const simulation::LifeSimulation& simulation() const { return simulation_; }
 

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace excitable {
+
 /// A resting cell is excited when the number of excited neighbours n satisfies
 /// theta1 <= n <= theta2; an excited cell turns refractory and a refractory one rests.
 /// Cell codes: 0 rest, 1 excited, 2 refractory.
@@ -37,3 +39,5 @@ private:
     int theta1_ = 0;
     int theta2_ = 0;
 };
+
+}  // namespace excitable

@@ -31,9 +31,9 @@ struct Memory {
     }
 };
 
-}  // namespace excitable
-
 /// Until a cell's history of `tau` states is full the lattice steps like a `Lattice` and only
 /// records; afterwards every step first replaces each cell by the state its history chooses
 /// (`excitable::Memory`), then makes the plain step.
-class LatticeWMemory final : public automata::MemoryLattice<Lattice, excitable::Memory> {};
+class LatticeWMemory final : public automata::MemoryLattice<Lattice, Memory> {};
+
+}  // namespace excitable

@@ -10,12 +10,12 @@ void fillTable(std::array<int, 9>& table, std::string_view digits) {
 
 }  // namespace
 
-void LatticeLife::setupRule(std::string_view birth, std::string_view survival) {
+void lifelike::LatticeLife::setupRule(std::string_view birth, std::string_view survival) {
     fillTable(b_, birth);
     fillTable(s_, survival);
 }
 
-void LatticeLife::changeSpace(const automata::Grid& grid) {
+void lifelike::LatticeLife::changeSpace(const automata::Grid& grid) {
     TorusLattice::changeSpace(grid);
     times_ = 0;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace lifelike {
+
 /// A dead cell with n living neighbours is born when the birth text holds the digit n; a
 /// living one survives when the survival text does. Cell codes: 0 dead, 1 alive.
 class LatticeLife : public automata::TorusLattice<2, automata::kLifeFormat> {
@@ -42,3 +44,5 @@ private:
     std::array<int, 9> b_{};
     std::array<int, 9> s_{};
 };
+
+}  // namespace lifelike

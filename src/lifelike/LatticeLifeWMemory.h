@@ -35,9 +35,9 @@ struct Memory {
     }
 };
 
-}  // namespace lifelike
-
 /// Until a cell's history of `tau` states is full the lattice steps like a `LatticeLife` and
 /// only records; afterwards every step first replaces each cell by the state its history
 /// chooses (`lifelike::Memory`), then makes the plain step.
-class LatticeLifeWMemory final : public automata::MemoryLattice<LatticeLife, lifelike::Memory> {};
+class LatticeLifeWMemory final : public automata::MemoryLattice<LatticeLife, Memory> {};
+
+}  // namespace lifelike

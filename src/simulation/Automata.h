@@ -14,8 +14,8 @@ namespace simulation {
 
 /// The excitable medium: thresholds as its rule; the history keeps rest, excited and refractory.
 struct Excitable {
-    using Plain = Lattice;
-    using Memory = LatticeWMemory;
+    using Plain = excitable::Lattice;
+    using Memory = excitable::LatticeWMemory;
     struct Rule {
         int theta1 = 0;
         int theta2 = 0;
@@ -27,17 +27,17 @@ struct Excitable {
     static constexpr const char* kLoadedMemoryTrace = "Configuro lattWM\n";
     static constexpr CallOrder kDefaultOrder{TypeOnSwitch::Last, true};
 
-    static void applyRule(Lattice& lattice, const Rule& rule) {
+    static void applyRule(excitable::Lattice& lattice, const Rule& rule) {
         lattice.setTheta1(rule.theta1);
         lattice.setTheta2(rule.theta2);
     }
-    static void randomFill(Lattice& lattice, const std::array<double, 3>& d) { lattice.setRandomCondition(d[0], d[1], d[2]); }
+    static void randomFill(excitable::Lattice& lattice, const std::array<double, 3>& d) { lattice.setRandomCondition(d[0], d[1], d[2]); }
 };
 
 /// Life-like automata: a birth and a survival text as typed; the history keeps the living.
 struct LifeLike {
-    using Plain = LatticeLife;
-    using Memory = LatticeLifeWMemory;
+    using Plain = lifelike::LatticeLife;
+    using Memory = lifelike::LatticeLifeWMemory;
     struct Rule {
         std::string birth;
         std::string survival;
@@ -49,8 +49,8 @@ struct LifeLike {
     static constexpr const char* kLoadedMemoryTrace = "Cargo el archivo\n";
     static constexpr CallOrder kDefaultOrder{TypeOnSwitch::BeforeCarry, true};
 
-    static void applyRule(LatticeLife& lattice, const Rule& rule) { lattice.setupRule(rule.birth, rule.survival); }
-    static void randomFill(LatticeLife& lattice, const std::array<double, 2>& d) { lattice.setRandomCondition(d[0], d[1]); }
+    static void applyRule(lifelike::LatticeLife& lattice, const Rule& rule) { lattice.setupRule(rule.birth, rule.survival); }
+    static void randomFill(lifelike::LatticeLife& lattice, const std::array<double, 2>& d) { lattice.setRandomCondition(d[0], d[1]); }
 };
 
 using ExcitableSimulation = Simulation<Excitable>;

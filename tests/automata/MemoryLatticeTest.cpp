@@ -20,13 +20,13 @@ int tableRebuilds(const std::string& trace) {
 }
 
 // A random start through the automaton's own densities.
-void randomStart(LatticeWMemory& lattice) { lattice.setRandomCondition(0.5, 0.3, 0.2); }
-void randomStart(LatticeLifeWMemory& lattice) { lattice.setRandomCondition(0.6, 0.4); }
+void randomStart(excitable::LatticeWMemory& lattice) { lattice.setRandomCondition(0.5, 0.3, 0.2); }
+void randomStart(lifelike::LatticeLifeWMemory& lattice) { lattice.setRandomCondition(0.6, 0.4); }
 
 template <class MemoryLattice>
 class EitherMemoryLattice : public testing::Test {};
 
-using MemoryLattices = testing::Types<LatticeWMemory, LatticeLifeWMemory>;
+using MemoryLattices = testing::Types<excitable::LatticeWMemory, lifelike::LatticeLifeWMemory>;
 TYPED_TEST_SUITE(EitherMemoryLattice, MemoryLattices);
 
 // The plain lattice's resize, reached through a reference to the plain type, resizes the
@@ -66,8 +66,8 @@ TEST(MemoryLatticeDifferences, TableRebuilds) {
     struct Case { const char* operation; int excitable; int life; };
     const Case cases[] = {{"random start", 0, 1}, {"changeTau to the current depth", 0, 1},
                           {"changeTau to a new depth", 1, 2}, {"a new function type", 1, 0}};
-    LatticeWMemory excitable;
-    LatticeLifeWMemory life;
+    excitable::LatticeWMemory excitable;
+    lifelike::LatticeLifeWMemory life;
     traceOf([&] {
         excitable.setDimensions(5, 4, 2);
         life.setDimensions(5, 4, 2);

@@ -85,7 +85,7 @@ TEST(StepEquivalence, ExcitablePlainStepForEveryThresholdPair) {
                 SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows << " thresholds " << theta1
                                                 << ".." << theta2);
                 Grid grid = randomGrid(size, 3, theta1 == theta2 ? 0.2 : 0.0, random);
-                Lattice lattice;
+                excitable::Lattice lattice;
                 lattice.setTheta1(theta1);
                 lattice.setTheta2(theta2);
                 traceOf([&] { lattice.setDimensions(size.columns, size.rows); });
@@ -123,7 +123,7 @@ TEST(StepEquivalence, LifePlainStepForManyRules) {
             SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows << " B" << text(born) << "/S"
                                             << text(survives) << " outside share " << outside);
             Grid grid = randomGrid(size, 2, outside, random);
-            LatticeLife lattice;
+            lifelike::LatticeLife lattice;
             lattice.setupRule(text(born), text(survives));
             traceOf([&] { lattice.setDimensions(size.columns, size.rows); });
             lattice.changeSpace(grid);
@@ -154,7 +154,7 @@ TEST(StepEquivalence, ExcitableMemoryStepForEveryDepthAndType) {
             const int theta1 = 1 + tau % 3;
             const int theta2 = theta1 + tau % 4;
             const Grid start = randomGrid(size, 3, 0.0, random);
-            LatticeWMemory lattice;
+            excitable::LatticeWMemory lattice;
             lattice.setTheta1(theta1);
             lattice.setTheta2(theta2);
             lattice.setFunctionType(type);
@@ -196,7 +196,7 @@ TEST(StepEquivalence, LifeMemoryStepForEveryDepthAndType) {
             const std::array<bool, 9> survives = digits(0x00Cu ^ static_cast<unsigned>(type & 3));
             // Codes outside 0 and 1 stay in a Life grid for a while and go into the history.
             const Grid start = randomGrid(size, 2, tau % 2 == 0 ? 0.1 : 0.0, random);
-            LatticeLifeWMemory lattice;
+            lifelike::LatticeLifeWMemory lattice;
             lattice.setupRule(text(born), text(survives));
             lattice.setFunctionType(type);
             traceOf([&] { lattice.setDimensions(size.columns, size.rows, tau); });
@@ -233,7 +233,7 @@ TEST(StepEquivalence, LifeMemoryFollowsItsTableNotATypeSetSince) {
     const std::array<bool, 9> born = digits(0x008);
     const std::array<bool, 9> survives = digits(0x00C);
     const Grid start = randomGrid(size, 2, 0.0, random);
-    LatticeLifeWMemory lattice;
+    lifelike::LatticeLifeWMemory lattice;
     lattice.setupRule("3", "23");
     lattice.setFunctionType(0);
     traceOf([&] { lattice.setDimensions(size.columns, size.rows, tau); });
@@ -291,8 +291,8 @@ TEST(StepEquivalence, Avx2TripleSumsAgreeWithThePortableOnes) {
 // Nothing to read or write: a plain lattice never sized only counts its steps. (A memory
 // lattice asserts that its history is sized before a step.)
 TEST(StepEquivalence, APlainLatticeNeverSizedOnlyCountsItsSteps) {
-    Lattice excitable;
-    LatticeLife life;
+    excitable::Lattice excitable;
+    lifelike::LatticeLife life;
     for (int step = 0; step < 2; ++step) {
         excitable.evolution();
         life.evolution();

@@ -27,8 +27,8 @@ constexpr Color kRefractory{0, 0, 1, 1};
 
 bool is(const QColor& pixel, const Color& colour) { return pixel.rgba() == colour.toQColor().rgba(); }
 
-LatticeDrawer coloured(int cellSize) {
-    LatticeDrawer drawer;
+display::LatticeDrawer coloured(int cellSize) {
+    display::LatticeDrawer drawer;
     drawer.setColorRest(kRest);
     drawer.setColorExcited(kExcited);
     drawer.setColorRefractory(kRefractory);
@@ -38,7 +38,7 @@ LatticeDrawer coloured(int cellSize) {
 
 TEST(LatticeDrawer, CornerCellsFillTheirCornerSquares) {
     const int s = 3;
-    LatticeDrawer drawer = coloured(s);
+    display::LatticeDrawer drawer = coloured(s);
     traceOf([&] { drawer.setupLattice(5, 4, 1.0, 0.0, 0.0, 1, 2); });
     Grid grid(5, 4);
     grid[0][0] = 1;  // top-left
@@ -59,7 +59,7 @@ TEST(LatticeDrawer, CornerCellsFillTheirCornerSquares) {
 }
 
 TEST(LatticeDrawer, DrawsAnyGridIntoAPictureOfItsSize) {
-    LatticeDrawer drawer = coloured(7);
+    display::LatticeDrawer drawer = coloured(7);
     graphics::Picture picture(7, 7);
     drawer.drawInImage(picture, gridOf({"1"}), 1, 1);
     EXPECT_TRUE(is(picture.pixel(0, 0), kExcited));
@@ -106,7 +106,7 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
         const int width = c.columns * c.cellSize + c.extraWidth;
         const int height = c.rows * c.cellSize + c.extraHeight;
 
-        LatticeDrawer excitable;
+        display::LatticeDrawer excitable;
         excitable.setColorRest(c.background);
         excitable.setColorExcited(c.first);
         excitable.setColorRefractory(c.second);
@@ -115,7 +115,7 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
         excitable.drawInImage(three, grid, c.columns, c.rows);
         EXPECT_EQ(three.image(), squareBySquare(grid, width, height, c.cellSize, c.background, {c.first, c.second}).image());
 
-        LatticeLifeDrawer life;
+        display::LatticeLifeDrawer life;
         life.setColorDeath(c.background);
         life.setColorAlive(c.first);
         life.setCellSize(c.cellSize);
@@ -136,7 +136,7 @@ TEST(FlatPicture, EveryPixelAsPaintedSquareBySquare) {
 TEST(FlatPicture, APictureStillHeldIsNeverDrawnOver) {
     // Drawers reuse the pixels of pictures nobody holds any more; one a caller keeps must
     // stay as it was handed out, however many steps follow.
-    LatticeLifeDrawer drawer;
+    display::LatticeLifeDrawer drawer;
     drawer.setCellSize(2);
     std::srand(5);
     traceOf([&] { drawer.setupLattice(40, 30, 0.5, 0.5, "3", "23"); });
@@ -151,7 +151,7 @@ TEST(FlatPicture, APictureStillHeldIsNeverDrawnOver) {
     }
     EXPECT_EQ(first, kept);
     // The pictures handed out still show the lattice as it is now.
-    LatticeLifeDrawer reference;
+    display::LatticeLifeDrawer reference;
     reference.setCellSize(2);
     traceOf([&] { reference.setupLattice(40, 30, 1.0, 0.0, "3", "23"); });
     reference.active().changeSpace(drawer.active().evolutionSpace());
@@ -176,7 +176,7 @@ TEST(FlatPicture, ShuffledAndPortableColoursAgree) {
 }
 
 TEST(LatticeDrawer, HistoryHoldsOneEntryPerPictureSinceTheLastInitialPicture) {
-    LatticeDrawer drawer = coloured(1);
+    display::LatticeDrawer drawer = coloured(1);
     traceOf([&] { drawer.setupLattice(40, 30, 1.0, 0.0, 0.0, 1, 2); });
     drawer.getInitialImage();
     drawer.getInitialImage();
@@ -203,7 +203,7 @@ TEST(LatticeDrawer, HistoryHoldsOneEntryPerPictureSinceTheLastInitialPicture) {
 }
 
 TEST(LatticeDrawer, SetUpsChooseTheLatticeAndTrace) {
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     EXPECT_EQ(traceOf([&] { drawer.setupLattice(6, 4, 0.5, 0.5, 0.0, 2, 3); }), "Dimensions 6 4\nPoniendo dim 4x6\n");
     EXPECT_EQ(drawer.latticeType(), 0);
     EXPECT_EQ(drawer.plainLattice().theta1(), 2);
@@ -217,7 +217,7 @@ TEST(LatticeDrawer, SetUpsChooseTheLatticeAndTrace) {
 
 TEST(LatticeDrawer, FilesLoadIntoTheLatticeOfTheirKind) {
     ScratchFolder folder;
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     bool loaded = false;
     EXPECT_EQ(traceOf([&] { loaded = drawer.setupLatticeFromFile(1, 2, folder.write("p.txt", "Q7\n2 3\n012\n210\n")); }),
               "Poniendo dim 2x3\nDimensiones 2 x 3\nCargo el archivo\n");
@@ -244,7 +244,7 @@ TEST(LatticeDrawer, FilesLoadIntoTheLatticeOfTheirKind) {
 
 TEST(LatticeDrawer, SwitchingKeepsEveryCellAndStartsTheMemoryFromIt) {
     std::srand(17);
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     traceOf([&] { drawer.setupLatticeWM(9, 7, 2, 0, 0.5, 0.3, 0.2, 1, 2); });
     for (int i = 0; i < 3; ++i) drawer.getEvolutionImage();
     const Grid before = drawer.active().evolutionSpace();
@@ -260,10 +260,10 @@ TEST(LatticeDrawer, SwitchingKeepsEveryCellAndStartsTheMemoryFromIt) {
 // plain step, so switching a running plain lattice to that memory must not change its course.
 TEST(LatticeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
     std::srand(23);
-    LatticeDrawer plain;
+    display::LatticeDrawer plain;
     traceOf([&] { plain.setupLattice(12, 10, 0.6, 0.2, 0.2, 1, 3); });
     plain.getEvolutionImage();
-    LatticeDrawer switched = plain;
+    display::LatticeDrawer switched = plain;
     traceOf([&] { switched.changeToLatticeWM(1, 0, 1, 3); });
     EXPECT_EQ(switched.getCurrentTime(), 0);
     for (int i = 0; i < 3; ++i) {
@@ -274,7 +274,7 @@ TEST(LatticeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
 }
 
 TEST(LatticeDrawer, PicturesBeforeAnySetUpDoNotFail) {
-    LatticeDrawer drawer;
+    display::LatticeDrawer drawer;
     EXPECT_TRUE(drawer.getEvolutionImage().isEmpty());
     EXPECT_TRUE(drawer.getInitialImage().isEmpty());
     drawer.setLatticeType(1);
@@ -282,8 +282,8 @@ TEST(LatticeDrawer, PicturesBeforeAnySetUpDoNotFail) {
     EXPECT_EQ(drawer.densityRest(), std::vector<double>({0, 0}));
 }
 
-LatticeLifeDrawer lifeDrawer() {
-    LatticeLifeDrawer drawer;
+display::LatticeLifeDrawer lifeDrawer() {
+    display::LatticeLifeDrawer drawer;
     drawer.setColorDeath(kRest);
     drawer.setColorAlive(kExcited);
     drawer.setCellSize(2);
@@ -291,7 +291,7 @@ LatticeLifeDrawer lifeDrawer() {
 }
 
 TEST(LatticeLifeDrawer, DrawsLivingCellsOnlyAndRecordsTheLivingCount) {
-    LatticeLifeDrawer drawer = lifeDrawer();
+    display::LatticeLifeDrawer drawer = lifeDrawer();
     EXPECT_EQ(traceOf([&] { drawer.setupLattice(3, 2, 1.0, 0.0, "3", "23"); }), "Dimensions 3 2\nPoniendo dim 2x3\n");
     Grid grid = gridOf({"100", "002"});
     drawer.active().changeSpace(grid);
@@ -312,7 +312,7 @@ TEST(LatticeLifeDrawer, DrawsLivingCellsOnlyAndRecordsTheLivingCount) {
 TEST(LatticeLifeDrawer, SetUpsFilesAndSwitches) {
     ScratchFolder folder;
     std::srand(5);
-    LatticeLifeDrawer drawer = lifeDrawer();
+    display::LatticeLifeDrawer drawer = lifeDrawer();
     traceOf([&] { drawer.setupLatticeWMemory(8, 6, 2, 2, 0.5, 0.5, "3", "23"); });
     EXPECT_EQ(drawer.latticeType(), 1);
     EXPECT_EQ(drawer.getCounterAlive() + drawer.getCounterDeath(), 48);
@@ -352,10 +352,10 @@ TEST(LatticeLifeDrawer, SetUpsFilesAndSwitches) {
 
 TEST(LatticeLifeDrawer, SwitchingToAMemoryOfOneContinuesThePlainRun) {
     std::srand(29);
-    LatticeLifeDrawer plain;
+    display::LatticeLifeDrawer plain;
     traceOf([&] { plain.setupLattice(12, 10, 0.6, 0.4, "3", "23"); });
     plain.getEvolutionImage();
-    LatticeLifeDrawer switched = plain;
+    display::LatticeLifeDrawer switched = plain;
     traceOf([&] { switched.changeToLatticeWM("3", "23", 1, 0); });
     for (int i = 0; i < 3; ++i) {
         plain.getEvolutionImage();

@@ -24,7 +24,7 @@ constexpr Color kRefractory{0, 0, 1, 1};
 constexpr Color kBackground{1, 1, 0, 1};
 constexpr Color kBorder{0, 0, 0, 1};
 
-Picture initial(LatticeDrawer3D& drawer, int axis, bool showExcited = true, const Color& background = kBackground) {
+Picture initial(display::LatticeDrawer3D& drawer, int axis, bool showExcited = true, const Color& background = kBackground) {
     Picture picture;
     traceOf([&] {
         picture = drawer.getInitialImage(kRest, kExcited, kRefractory, background, kBorder, false, showExcited, false,
@@ -53,7 +53,7 @@ TEST(LatticeDrawer3D, EachPictureIsThePreviousMovedOneBlockDepthBack) {
     for (int axis = 0; axis < 4; ++axis) {
         SCOPED_TRACE(testing::Message() << "axis " << axis);
         std::srand(11);
-        LatticeDrawer3D drawer;
+        display::LatticeDrawer3D drawer;
         // Half the cells excited and no threshold reachable: after one step nothing is
         // excited, and with only excited blocks shown the new step adds nothing.
         traceOf([&] { drawer.setupLattice(30, 20, 0.5, 0.5, 0.0, 9, 9); });
@@ -75,7 +75,7 @@ TEST(LatticeDrawer3D, EachPictureIsThePreviousMovedOneBlockDepthBack) {
 
 TEST(LatticeDrawer3D, HiddenStatesStillStepAndRecord) {
     std::srand(12);
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     traceOf([&] { drawer.setupLattice(20, 20, 0.5, 0.3, 0.2, 1, 3); });
     const Picture first = initial(drawer, 0, false);
     const Picture second = drawer.getEvolutionImage();
@@ -86,7 +86,7 @@ TEST(LatticeDrawer3D, HiddenStatesStillStepAndRecord) {
 
 TEST(LatticeDrawer3D, HistoryRestartsWithEveryInitialPicture) {
     std::srand(13);
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     traceOf([&] { drawer.setupLattice(16, 12, 0.5, 0.3, 0.2, 1, 3); });
     initial(drawer, 3);
     EXPECT_EQ(drawer.densityRest().size(), 1u);
@@ -101,7 +101,7 @@ TEST(LatticeDrawer3D, HistoryRestartsWithEveryInitialPicture) {
 }
 
 TEST(LatticeDrawer3D, InitialPictureTracesItsSize) {
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     traceOf([&] { drawer.setupLattice(10, 10, 1.0, 0.0, 0.0, 1, 3); });
     const std::string trace = traceOf([&] {
         drawer.getInitialImage(kRest, kExcited, kRefractory, kBackground, kBorder, true, true, true, 800, 600, 3, false);
@@ -111,7 +111,7 @@ TEST(LatticeDrawer3D, InitialPictureTracesItsSize) {
 
 TEST(LatticeDrawer3D, ANewBackgroundWaitsForTheNextInitialPicture) {
     std::srand(14);
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     traceOf([&] { drawer.setupLattice(20, 20, 0.5, 0.5, 0.0, 9, 9); });
     initial(drawer, 0);
     drawer.changeColors(kRest, kExcited, kRefractory, Color{0, 1, 0, 1}, Color{1, 0, 0, 1});
@@ -120,7 +120,7 @@ TEST(LatticeDrawer3D, ANewBackgroundWaitsForTheNextInitialPicture) {
 }
 
 TEST(LatticeDrawer3D, CallsBeforeTheFirstPictureDoNothing) {
-    LatticeDrawer3D drawer;
+    display::LatticeDrawer3D drawer;
     drawer.setDisplayEdges(false);
     drawer.changeColors(kRest, kExcited, kRefractory, kBackground, kBorder);
     EXPECT_TRUE(drawer.getEvolutionImage().isEmpty());
@@ -129,7 +129,7 @@ TEST(LatticeDrawer3D, CallsBeforeTheFirstPictureDoNothing) {
     EXPECT_EQ(drawer.getCurrentTime(), 0);
     EXPECT_TRUE(drawer.densityRest().empty());
     // A plane for a lattice that was never set up draws nothing, but does not fail either.
-    LatticeDrawer3D empty;
+    display::LatticeDrawer3D empty;
     EXPECT_EQ(traceOf([&] { empty.getInitialImage(kRest, kExcited, kRefractory, kBackground, kBorder, true, true,
                                                   true, 100, 80, 0, true); }).rfind("Imagen de 100 x 80\n", 0), 0u);
     EXPECT_FALSE(empty.getEvolutionImage().isEmpty());
@@ -137,11 +137,11 @@ TEST(LatticeDrawer3D, CallsBeforeTheFirstPictureDoNothing) {
 
 TEST(LatticeDrawer3D, SwitchingToAMemoryOfOneContinuesThePlainRun) {
     std::srand(31);
-    LatticeDrawer3D plain;
+    display::LatticeDrawer3D plain;
     traceOf([&] { plain.setupLattice(14, 10, 0.6, 0.2, 0.2, 1, 3); });
     initial(plain, 0);
     plain.getEvolutionImage();
-    LatticeDrawer3D switched;
+    display::LatticeDrawer3D switched;
     traceOf([&] { switched.setupLattice(14, 10, 1.0, 0.0, 0.0, 1, 3); });
     switched.active().changeSpace(plain.active().evolutionSpace());
     initial(switched, 0);
@@ -154,7 +154,7 @@ TEST(LatticeDrawer3D, SwitchingToAMemoryOfOneContinuesThePlainRun) {
 }
 
 TEST(LatticeLifeDrawer3D, StackHistoryAndEarlyCalls) {
-    LatticeLifeDrawer3D drawer;
+    display::LatticeLifeDrawer3D drawer;
     drawer.setDisplaySides(true);
     drawer.changeDisplayColors(kRest, kExcited, kBorder);
     EXPECT_TRUE(drawer.getEvolutionImage().isEmpty());

@@ -15,8 +15,8 @@ using testing_support::traceOf;
 
 namespace {
 
-Lattice latticeWith(const Grid& grid, int theta1, int theta2) {
-    Lattice lattice;
+excitable::Lattice latticeWith(const Grid& grid, int theta1, int theta2) {
+    excitable::Lattice lattice;
     lattice.setTheta1(theta1);
     lattice.setTheta2(theta2);
     lattice.setDimensions(grid.columns(), grid.rows());
@@ -37,7 +37,7 @@ TEST(Lattice, SingleExcitedCellExcitesItsEightNeighboursAcrossEveryEdge) {
         SCOPED_TRACE(testing::Message() << "excited cell at " << c.row << "," << c.column);
         Grid start(5, 6);
         start[c.row][c.column] = 1;
-        Lattice lattice = latticeWith(start, 1, 1);
+        excitable::Lattice lattice = latticeWith(start, 1, 1);
         lattice.evolution();
         EXPECT_EQ(rowsOf(lattice.evolutionSpace()), c.after);
         EXPECT_EQ(lattice.counterExcited(), 8);
@@ -66,21 +66,21 @@ TEST(Lattice, RestingCellFollowsTheThresholdsInclusive) {
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col)
                 if (!(r == 1 && col == 1)) grid[r][col] = placed++ < c.excitedNeighbours ? 1 : 2;
-        Lattice lattice = latticeWith(grid, c.theta1, c.theta2);
+        excitable::Lattice lattice = latticeWith(grid, c.theta1, c.theta2);
         lattice.evolution();
         EXPECT_EQ(lattice.evolutionSpace()[1][1], c.next);
     }
 }
 
 TEST(Lattice, RefractoryNeighboursDoNotCountAndRefractoryCellsRest) {
-    Lattice lattice = latticeWith(gridOf({"222", "202", "222"}), 1, 8);
+    excitable::Lattice lattice = latticeWith(gridOf({"222", "202", "222"}), 1, 8);
     lattice.evolution();
     EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (std::vector<std::string>{"000", "000", "000"}));
     EXPECT_EQ(lattice.counterRest(), 9);
 }
 
 TEST(Lattice, OnTwoRowsTheOtherRowCountsTwice) {
-    Lattice lattice = latticeWith(gridOf({"0100", "0000"}), 2, 2);
+    excitable::Lattice lattice = latticeWith(gridOf({"0100", "0000"}), 2, 2);
     lattice.evolution();
     // Below and diagonally below see the excited cell as the row above and the row below;
     // its row neighbours see it once.
@@ -91,7 +91,7 @@ TEST(Lattice, OddCodesCountAsExcitedAndCellsOutsideTheStatesRest) {
     Grid grid = gridOf({"000", "000", "000"});
     grid[0][0] = 3;
     grid[2][2] = 4;
-    Lattice lattice = latticeWith(grid, 1, 1);
+    excitable::Lattice lattice = latticeWith(grid, 1, 1);
     lattice.evolution();
     EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (std::vector<std::string>{"011", "111", "110"}));
     EXPECT_EQ(lattice.counterRest() + lattice.counterExcited() + lattice.counterRefractory(), 9);
@@ -104,7 +104,7 @@ TEST(Lattice, RandomStartTakesOneDrawPerCellRowByRow) {
     for (int i = 0; i < 7 * 4; ++i) draws.push_back(std::rand() / 2147483648.0);
 
     std::srand(seed);
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setDimensions(7, 4);
     lattice.setTimes(9);
     lattice.setRandomCondition(0.3, 0.5, 0.9);  // the third density is not consulted
@@ -124,7 +124,7 @@ TEST(Lattice, RandomStartTakesOneDrawPerCellRowByRow) {
 }
 
 TEST(Lattice, RandomStartAtTheExtremeDensities) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setDimensions(40, 30);
     lattice.setRandomCondition(1.0, 0.0, 0.0);
     EXPECT_EQ(lattice.counterRest(), 1200);
@@ -136,7 +136,7 @@ TEST(Lattice, RandomStartAtTheExtremeDensities) {
 }
 
 TEST(Lattice, ClearRestsEveryCellAndKeepsTheStepCount) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setDimensions(10, 5);
     lattice.setRandomCondition(0.2, 0.4, 0.4);
     lattice.evolution();
@@ -150,7 +150,7 @@ TEST(Lattice, ClearRestsEveryCellAndKeepsTheStepCount) {
 }
 
 TEST(Lattice, StepsCountAndCountersAlwaysCoverTheGrid) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setTheta1(1);
     lattice.setTheta2(3);
     lattice.setDimensions(17, 11);
@@ -163,7 +163,7 @@ TEST(Lattice, StepsCountAndCountersAlwaysCoverTheGrid) {
 }
 
 TEST(Lattice, ChangeSpaceCopiesCellsAndKeepsCountersAndStepCount) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setDimensions(3, 2);
     lattice.clear();
     lattice.setTimes(4);
@@ -174,7 +174,7 @@ TEST(Lattice, ChangeSpaceCopiesCellsAndKeepsCountersAndStepCount) {
 }
 
 TEST(Lattice, SetDimensionsTracesRowsFirstAndKeepsThresholds) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setTheta1(2);
     const std::string trace = traceOf([&] { lattice.setDimensions(8, 3); });
     EXPECT_EQ(trace, "Poniendo dim 3x8\n");
@@ -185,7 +185,7 @@ TEST(Lattice, SetDimensionsTracesRowsFirstAndKeepsThresholds) {
 
 TEST(Lattice, SaveThenLoadGivesBackSizeAndGrid) {
     ScratchFolder folder;
-    Lattice saved;
+    excitable::Lattice saved;
     saved.setDimensions(5, 3);
     saved.setRandomCondition(0.4, 0.3, 0.3);
     saved.evolution();
@@ -193,7 +193,7 @@ TEST(Lattice, SaveThenLoadGivesBackSizeAndGrid) {
     EXPECT_EQ(folder.read("plain.txt").substr(0, 7), "Q7\n3 5\n");
     EXPECT_EQ(testing_support::lineCount(folder.read("plain.txt")), 5);
 
-    Lattice loaded;
+    excitable::Lattice loaded;
     loaded.setTimes(7);
     const std::string trace = traceOf([&] { ASSERT_TRUE(loaded.loadSpaceFromFile(folder.path() / "plain.txt")); });
     EXPECT_EQ(trace, "Poniendo dim 3x5\nDimensiones 3 x 5\n");
@@ -215,7 +215,7 @@ TEST(Lattice, FailedLoadLeavesTheLatticeAsItWas) {
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        Lattice lattice = latticeWith(gridOf({"1200", "0012", "2100"}), 1, 2);
+        excitable::Lattice lattice = latticeWith(gridOf({"1200", "0012", "2100"}), 1, 2);
         lattice.evolution();
         const Grid before = lattice.evolutionSpace();
         const int excited = lattice.counterExcited();
@@ -224,7 +224,7 @@ TEST(Lattice, FailedLoadLeavesTheLatticeAsItWas) {
         EXPECT_EQ(lattice.times(), 1);
         EXPECT_EQ(lattice.counterExcited(), excited);
     }
-    Lattice lattice = latticeWith(gridOf({"12", "00"}), 1, 2);
+    excitable::Lattice lattice = latticeWith(gridOf({"12", "00"}), 1, 2);
     EXPECT_FALSE(lattice.loadSpaceFromFile(folder.path() / "missing.txt"));
     EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (std::vector<std::string>{"12", "00"}));
 }
@@ -233,7 +233,7 @@ TEST(LatticeDeathTest, SizesBelowTwoAreRefused) {
 #ifdef NDEBUG
     GTEST_SKIP() << "preconditions are asserted in builds with assertions";
 #else
-    Lattice lattice;
+    excitable::Lattice lattice;
     EXPECT_DEATH(lattice.setDimensions(1, 5), "two rows and two columns");
     EXPECT_DEATH(lattice.setDimensions(5, 0), "two rows and two columns");
 #endif

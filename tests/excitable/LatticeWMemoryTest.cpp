@@ -21,7 +21,7 @@ using Rows = std::vector<std::string>;
 
 // The plain step of `grid` under the given thresholds.
 Grid plainStep(const Grid& grid, int theta1, int theta2) {
-    Lattice lattice;
+    excitable::Lattice lattice;
     lattice.setTheta1(theta1);
     lattice.setTheta2(theta2);
     lattice.setDimensions(grid.columns(), grid.rows());
@@ -46,7 +46,7 @@ TEST(LatticeWMemory, ChoiceTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tau " << c.tau << " type " << c.type << " counts " << c.rest << ","
                                         << c.excited << "," << c.refractory);
-        LatticeWMemory lattice;
+        excitable::LatticeWMemory lattice;
         lattice.setFunctionType(c.type);
         traceOf([&] { lattice.setDimensions(3, 3, c.tau); });
         EXPECT_EQ(lattice.memoryFunction(c.rest, c.excited, c.refractory), c.entry);
@@ -54,7 +54,7 @@ TEST(LatticeWMemory, ChoiceTable) {
 }
 
 TEST(LatticeWMemory, TableRebuildWritesOneTraceLinePerEntry) {
-    LatticeWMemory lattice;
+    excitable::LatticeWMemory lattice;
     const std::string trace = traceOf([&] { lattice.setDimensions(4, 4, 2); });
     const std::string table = trace.substr(trace.find("Calculando"));
     EXPECT_EQ(lineCount(table), 28);
@@ -72,7 +72,7 @@ int rebuilds(const std::string& trace) {
 
 TEST(LatticeWMemory, OperationsThatRebuildTheTable) {
     ScratchFolder folder;
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     EXPECT_EQ(rebuilds(traceOf([&] { memory.setDimensions(4, 3, 2); })), 1);
     EXPECT_EQ(rebuilds(traceOf([&] { memory.setRandomCondition(0.5, 0.3, 0.2); })), 0);
     EXPECT_EQ(rebuilds(traceOf([&] { memory.evolution(); })), 0);
@@ -87,7 +87,7 @@ TEST(LatticeWMemory, OperationsThatRebuildTheTable) {
 
 TEST(LatticeWMemory, AStepCountOfMinusOneFillsTheOldestEntry) {
     ScratchFolder folder;
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(1);
     memory.setTheta2(1);
     traceOf([&] { memory.setDimensions(3, 3, 2); });
@@ -100,7 +100,7 @@ TEST(LatticeWMemory, AStepCountOfMinusOneFillsTheOldestEntry) {
 
 TEST(LatticeWMemory, DepthOneMostFrequentStepsLikeThePlainLattice) {
     std::srand(77);
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(1);
     memory.setTheta2(2);
     traceOf([&] { memory.setDimensions(9, 7, 1); });
@@ -115,7 +115,7 @@ TEST(LatticeWMemory, DepthOneMostFrequentStepsLikeThePlainLattice) {
 
 TEST(LatticeWMemory, DepthOneLeastFrequentSwapsRestAndExcitementFirst) {
     std::srand(78);
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(2);
     memory.setTheta2(3);
     memory.setFunctionType(1);
@@ -132,7 +132,7 @@ TEST(LatticeWMemory, DepthOneLeastFrequentSwapsRestAndExcitementFirst) {
 TEST(LatticeWMemory, HistoryFillsForTauMinusOneStepsThenChooses) {
     const int tau = 4;
     std::srand(2024);
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(1);
     memory.setTheta2(2);
     memory.setFunctionType(1);
@@ -168,7 +168,7 @@ TEST(LatticeWMemory, UndecidedHistoryKeepsItsNewestEntry) {
     // state nothing is decided and it stays excited, which excites all its neighbours.
     const auto file = folder.write("tie.txt",
                                    "Q7WM\n3 3\n3\n000\n020\n000\n\n000\n000\n000\n\n000\n010\n000\n\n000\n010\n000\n");
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(1);
     memory.setTheta2(1);
     traceOf([&] { ASSERT_TRUE(memory.loadSpaceFromFile(file)); });
@@ -187,7 +187,7 @@ TEST(LatticeWMemory, UndecidedHistoryKeepsItsNewestEntry) {
 TEST(LatticeWMemory, ChangeTauRestartsTheHistoryOnlyForANewDepth) {
     ScratchFolder folder;
     std::srand(5);
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     traceOf([&] { memory.setDimensions(4, 3, 2); });
     memory.setRandomCondition(0.3, 0.4, 0.3);
     memory.evolution();
@@ -209,7 +209,7 @@ TEST(LatticeWMemory, ChangeTauRestartsTheHistoryOnlyForANewDepth) {
 }
 
 TEST(LatticeWMemory, FunctionTypeChangeRebuildsTheTable) {
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setFunctionType(1);  // no table yet: nothing to rebuild
     traceOf([&] { memory.setDimensions(3, 3, 4); });
     EXPECT_EQ(memory.memoryFunction(2, 1, 1), 1);
@@ -220,7 +220,7 @@ TEST(LatticeWMemory, FunctionTypeChangeRebuildsTheTable) {
 
 TEST(LatticeWMemory, ClearEmptiesGridAndHistoryButKeepsTheStepCount) {
     ScratchFolder folder;
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     traceOf([&] { memory.setDimensions(3, 2, 2); });
     memory.setRandomCondition(0.0, 1.0, 0.0);
     memory.evolution();
@@ -234,7 +234,7 @@ TEST(LatticeWMemory, ClearEmptiesGridAndHistoryButKeepsTheStepCount) {
 TEST(LatticeWMemory, SaveThenLoadGivesBackDepthHistoryAndGrid) {
     ScratchFolder folder;
     std::srand(99);
-    LatticeWMemory saved;
+    excitable::LatticeWMemory saved;
     saved.setTheta1(1);
     saved.setTheta2(3);
     traceOf([&] { saved.setDimensions(5, 3, 3); });
@@ -245,7 +245,7 @@ TEST(LatticeWMemory, SaveThenLoadGivesBackDepthHistoryAndGrid) {
     EXPECT_EQ(lineCount(written), 3 + 3 * (3 + 1) + 3);
     EXPECT_NE(written.find("\n00000\n00000\n00000\n\n"), std::string::npos);
 
-    LatticeWMemory loaded;
+    excitable::LatticeWMemory loaded;
     loaded.setFunctionType(1);
     traceOf([&] { ASSERT_TRUE(loaded.loadSpaceFromFile(folder.path() / "a.txt")); });
     EXPECT_EQ(loaded.getTau(), 3);
@@ -259,7 +259,7 @@ TEST(LatticeWMemory, SaveThenLoadGivesBackDepthHistoryAndGrid) {
 
 TEST(LatticeWMemory, FailedLoadLeavesDepthHistoryAndGridAsTheyWere) {
     ScratchFolder folder;
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     traceOf([&] { memory.setDimensions(3, 2, 2); });
     memory.changeSpace(gridOf({"120", "012"}));
     ASSERT_TRUE(memory.save(folder.path() / "before.txt"));
@@ -282,7 +282,7 @@ TEST(LatticeWMemoryDeathTest, DepthBelowOneIsRefused) {
 #ifdef NDEBUG
     GTEST_SKIP() << "preconditions are asserted in builds with assertions";
 #else
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     EXPECT_DEATH(memory.setDimensions(4, 4, 0), "1 to kMaxTau");
 #endif
 }
@@ -290,7 +290,7 @@ TEST(LatticeWMemoryDeathTest, DepthBelowOneIsRefused) {
 }  // namespace
 
 TEST(LatticeEdits, CountersFollowEveryStateAndTheMemoryHoldsTheEdit) {
-    Lattice plain;
+    excitable::Lattice plain;
     traceOf([&] {
         plain.setDimensions(4, 3);
         plain.clear();
@@ -308,7 +308,7 @@ TEST(LatticeEdits, CountersFollowEveryStateAndTheMemoryHoldsTheEdit) {
     // With a depth of one the chosen state is the newest entry: the step after an edit is
     // the plain step of the edited grid only if the memory took the edit.
     std::srand(71);
-    LatticeWMemory memory;
+    excitable::LatticeWMemory memory;
     memory.setTheta1(1);
     memory.setTheta2(8);
     traceOf([&] {

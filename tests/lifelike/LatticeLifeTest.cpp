@@ -17,9 +17,9 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-LatticeLife latticeWith(const Rows& rows, std::string_view birth, std::string_view survival) {
+lifelike::LatticeLife latticeWith(const Rows& rows, std::string_view birth, std::string_view survival) {
     const Grid grid = gridOf(rows);
-    LatticeLife lattice;
+    lifelike::LatticeLife lattice;
     lattice.setupRule(birth, survival);
     lattice.setDimensions(grid.columns(), grid.rows());
     lattice.changeSpace(grid);
@@ -40,7 +40,7 @@ TEST(LatticeLife, RuleTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.birth << "\" / \"" << c.survival << "\" n=" << c.neighbours);
-        LatticeLife lattice;
+        lifelike::LatticeLife lattice;
         lattice.setupRule(c.birth, c.survival);
         EXPECT_EQ(lattice.born(c.neighbours), c.born);
         EXPECT_EQ(lattice.survives(c.neighbours), c.survives);
@@ -49,8 +49,8 @@ TEST(LatticeLife, RuleTexts) {
 
 TEST(LatticeLife, CharactersOutsideTheDigitsNeverChangeTheStep) {
     const Rows start{"00000", "01100", "01010", "00110", "00000"};
-    LatticeLife clean = latticeWith(start, "3", "23");
-    LatticeLife noisy = latticeWith(start, "9a3;", " 2,3\xff");
+    lifelike::LatticeLife clean = latticeWith(start, "3", "23");
+    lifelike::LatticeLife noisy = latticeWith(start, "9a3;", " 2,3\xff");
     for (int step = 0; step < 4; ++step) {
         clean.evolution();
         noisy.evolution();
@@ -67,7 +67,7 @@ TEST(LatticeLife, BlinkerOscillatesInTheMiddleAndAcrossTheEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.horizontal[0] + "/" + c.horizontal[2]);
-        LatticeLife lattice = latticeWith(c.horizontal, "3", "23");
+        lifelike::LatticeLife lattice = latticeWith(c.horizontal, "3", "23");
         lattice.evolution();
         EXPECT_EQ(rowsOf(lattice.evolutionSpace()), c.vertical);
         EXPECT_EQ(lattice.counterAlive(), 3);
@@ -79,12 +79,12 @@ TEST(LatticeLife, BlinkerOscillatesInTheMiddleAndAcrossTheEdge) {
 }
 
 TEST(LatticeLife, BirthWithNoNeighboursAndEmptyRules) {
-    LatticeLife bornFromNothing = latticeWith({"0000", "0000", "0001"}, "0", "");
+    lifelike::LatticeLife bornFromNothing = latticeWith({"0000", "0000", "0001"}, "0", "");
     bornFromNothing.evolution();
     // Only cells out of reach of the living one have no living neighbour.
     EXPECT_EQ(rowsOf(bornFromNothing.evolutionSpace()), (Rows{"0100", "0100", "0100"}));
 
-    LatticeLife empty = latticeWith({"1111", "1011", "0110"}, "", "");
+    lifelike::LatticeLife empty = latticeWith({"1111", "1011", "0110"}, "", "");
     empty.evolution();
     EXPECT_EQ(empty.counterAlive(), 0);
     EXPECT_EQ(empty.counterDeath(), 12);
@@ -92,7 +92,7 @@ TEST(LatticeLife, BirthWithNoNeighboursAndEmptyRules) {
 
 TEST(LatticeLife, OnTwoColumnsTheOtherColumnCountsTwice) {
     // The cell beside a living one sees it on its left and on its right.
-    LatticeLife lattice = latticeWith({"10", "00", "00", "00"}, "2", "");
+    lifelike::LatticeLife lattice = latticeWith({"10", "00", "00", "00"}, "2", "");
     lattice.evolution();
     EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (Rows{"01", "01", "00", "01"}));
 }
@@ -103,7 +103,7 @@ TEST(LatticeLife, RandomStartTakesOneDrawPerCellRowByRow) {
     for (int i = 0; i < 6 * 5; ++i) draws.push_back(std::rand() / 2147483648.0);
 
     std::srand(4321);
-    LatticeLife lattice;
+    lifelike::LatticeLife lattice;
     lattice.setDimensions(6, 5);
     lattice.setTimes(3);
     lattice.setRandomCondition(0.35, 0.0);  // the alive density is not consulted
@@ -121,7 +121,7 @@ TEST(LatticeLife, RandomStartTakesOneDrawPerCellRowByRow) {
 }
 
 TEST(LatticeLife, ClearChangeSpaceAndTheStepCount) {
-    LatticeLife lattice = latticeWith({"0110", "1001", "0110", "0000", "1111", "0000"}, "3", "23");
+    lifelike::LatticeLife lattice = latticeWith({"0110", "1001", "0110", "0000", "1111", "0000"}, "3", "23");
     for (int step = 0; step < 10; ++step) lattice.evolution();
     EXPECT_EQ(lattice.times(), 10);
 
@@ -144,7 +144,7 @@ TEST(LatticeLife, CodesOutsideTheStatesKeepTheirUpperBits) {
     Grid grid = gridOf({"000", "000", "000"});
     grid[1][1] = 3;  // counts as alive for its neighbours, and is neither born nor survives
     grid[0][0] = 4;
-    LatticeLife lattice;
+    lifelike::LatticeLife lattice;
     lattice.setupRule("1", "");
     lattice.setDimensions(3, 3);
     lattice.changeSpace(grid);
@@ -157,7 +157,7 @@ TEST(LatticeLife, CodesOutsideTheStatesKeepTheirUpperBits) {
 TEST(LatticeLife, SaveThenLoadGivesBackSizeGridAndCounters) {
     ScratchFolder folder;
     std::srand(11);
-    LatticeLife saved;
+    lifelike::LatticeLife saved;
     saved.setupRule("3", "23");
     saved.setDimensions(7, 4);
     saved.setRandomCondition(0.6, 0.4);
@@ -165,7 +165,7 @@ TEST(LatticeLife, SaveThenLoadGivesBackSizeGridAndCounters) {
     ASSERT_TRUE(saved.save(folder.path() / "life.txt"));
     EXPECT_EQ(folder.read("life.txt").substr(0, 13), "LIFELIKE\n4 7\n");
 
-    LatticeLife loaded;
+    lifelike::LatticeLife loaded;
     loaded.setTimes(5);
     const std::string trace = traceOf([&] { ASSERT_TRUE(loaded.loadSpaceFromFile(folder.path() / "life.txt")); });
     EXPECT_EQ(trace, "Poniendo dim 4x7\nDimensiones 4 x 7\n");
@@ -177,7 +177,7 @@ TEST(LatticeLife, SaveThenLoadGivesBackSizeGridAndCounters) {
 
 TEST(LatticeLife, FilesOfTheExcitableMediumAreRefused) {
     ScratchFolder folder;
-    LatticeLife lattice = latticeWith({"10", "01"}, "3", "23");
+    lifelike::LatticeLife lattice = latticeWith({"10", "01"}, "3", "23");
     EXPECT_FALSE(lattice.loadSpaceFromFile(folder.write("q7.txt", "Q7\n2 2\n01\n10\n")));
     EXPECT_FALSE(lattice.loadSpaceFromFile(folder.write("two.txt", "LIFELIKE\n2 2\n01\n12\n")));
     EXPECT_EQ(rowsOf(lattice.evolutionSpace()), (Rows{"10", "01"}));

@@ -20,7 +20,7 @@ namespace {
 using Rows = std::vector<std::string>;
 
 Grid plainStep(const Grid& grid, std::string_view birth, std::string_view survival) {
-    LatticeLife lattice;
+    lifelike::LatticeLife lattice;
     lattice.setupRule(birth, survival);
     lattice.setDimensions(grid.columns(), grid.rows());
     lattice.changeSpace(grid);
@@ -28,9 +28,9 @@ Grid plainStep(const Grid& grid, std::string_view birth, std::string_view surviv
     return lattice.evolutionSpace();
 }
 
-LatticeLifeWMemory randomMemoryLattice(int tau, int type, unsigned seed) {
+lifelike::LatticeLifeWMemory randomMemoryLattice(int tau, int type, unsigned seed) {
     std::srand(seed);
-    LatticeLifeWMemory memory;
+    lifelike::LatticeLifeWMemory memory;
     memory.setupRule("3", "23");
     memory.setFunctionType(type);
     traceOf([&] {
@@ -51,7 +51,7 @@ TEST(LatticeLifeWMemory, ChoiceTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tau " << c.tau << " type " << c.type << " counts " << c.dead << ","
                                         << c.alive);
-        LatticeLifeWMemory lattice;
+        lifelike::LatticeLifeWMemory lattice;
         lattice.setFunctionType(c.type);
         traceOf([&] { lattice.setDimensions(3, 3, c.tau); });
         EXPECT_EQ(lattice.memoryFunction(c.dead, c.alive), c.entry);
@@ -66,7 +66,7 @@ TEST(LatticeLifeWMemory, OperationsThatRebuildTheTable) {
         return count;
     };
     ScratchFolder folder;
-    LatticeLifeWMemory memory;
+    lifelike::LatticeLifeWMemory memory;
     EXPECT_EQ(rebuilds(traceOf([&] { memory.setDimensions(4, 3, 2); })), 1);
     EXPECT_EQ(rebuilds(traceOf([&] { memory.setRandomCondition(0.5, 0.5); })), 1);
     EXPECT_EQ(rebuilds(traceOf([&] { memory.setFunctionType(1); })), 0);  // waits for the next rebuild
@@ -80,7 +80,7 @@ TEST(LatticeLifeWMemory, OperationsThatRebuildTheTable) {
 }
 
 TEST(LatticeLifeWMemory, TableRebuildTraces) {
-    LatticeLifeWMemory lattice;
+    lifelike::LatticeLifeWMemory lattice;
     lattice.setFunctionType(2);
     const std::string trace = traceOf([&] { lattice.setDimensions(4, 4, 2); });
     EXPECT_EQ(trace.substr(trace.find("Calculando")),
@@ -93,7 +93,7 @@ TEST(LatticeLifeWMemory, DepthOneReplacesEachCellBeforeTheRule) {
     const Case cases[] = {{0, false}, {1, true}, {2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
-        LatticeLifeWMemory memory = randomMemoryLattice(1, c.type, 31);
+        lifelike::LatticeLifeWMemory memory = randomMemoryLattice(1, c.type, 31);
         for (int step = 0; step < 4; ++step) {
             Grid chosen = memory.evolutionSpace();
             if (c.invert)
@@ -105,7 +105,7 @@ TEST(LatticeLifeWMemory, DepthOneReplacesEachCellBeforeTheRule) {
 }
 
 TEST(LatticeLifeWMemory, AnUnknownTypeStepsLikeThePlainLattice) {
-    LatticeLifeWMemory memory = randomMemoryLattice(3, 5, 41);
+    lifelike::LatticeLifeWMemory memory = randomMemoryLattice(3, 5, 41);
     Grid plain = memory.evolutionSpace();
     for (int step = 0; step < 6; ++step) {
         memory.evolution();
@@ -118,7 +118,7 @@ TEST(LatticeLifeWMemory, HistoryFillsForTauMinusOneStepsThenChooses) {
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "type " << type);
         const int tau = 3;
-        LatticeLifeWMemory memory = randomMemoryLattice(tau, type, 51 + static_cast<unsigned>(type));
+        lifelike::LatticeLifeWMemory memory = randomMemoryLattice(tau, type, 51 + static_cast<unsigned>(type));
         std::vector<Grid> history{memory.evolutionSpace()};
         for (int step = 1; step < tau; ++step) {
             memory.evolution();
@@ -152,7 +152,7 @@ TEST(LatticeLifeWMemory, LeastFrequentOfTwoLivesAndADeathIsDeath) {
     const auto file = folder.write("h.txt",
                                    "LIFELIKEWM\n3 3\n3\n000\n000\n000\n\n111\n111\n111\n\n111\n111\n111\n\n"
                                    "111\n111\n111\n");
-    LatticeLifeWMemory memory;
+    lifelike::LatticeLifeWMemory memory;
     memory.setFunctionType(1);
     memory.setupRule("0", "");
     traceOf([&] { ASSERT_TRUE(memory.loadSpaceFromFile(file)); });
@@ -164,7 +164,7 @@ TEST(LatticeLifeWMemory, LeastFrequentOfTwoLivesAndADeathIsDeath) {
 
 TEST(LatticeLifeWMemory, ChangeTauAlwaysRebuildsTheTable) {
     ScratchFolder folder;
-    LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 61);
+    lifelike::LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 61);
     memory.evolution();
     memory.evolution();
     ASSERT_TRUE(memory.save(folder.path() / "before.txt"));
@@ -191,7 +191,7 @@ TEST(LatticeLifeWMemory, ChangeTauAlwaysRebuildsTheTable) {
 
 TEST(LatticeLifeWMemory, ChangeSpaceRestartsTheCountButKeepsTheHistory) {
     ScratchFolder folder;
-    LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 71);
+    lifelike::LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 71);
     memory.evolution();
     ASSERT_TRUE(memory.save(folder.path() / "a.txt"));
     memory.changeSpace(Grid(12, 9));
@@ -208,13 +208,13 @@ TEST(LatticeLifeWMemory, ChangeSpaceRestartsTheCountButKeepsTheHistory) {
 
 TEST(LatticeLifeWMemory, SaveThenLoadGivesBackDepthHistoryAndGrid) {
     ScratchFolder folder;
-    LatticeLifeWMemory saved = randomMemoryLattice(3, 0, 81);
+    lifelike::LatticeLifeWMemory saved = randomMemoryLattice(3, 0, 81);
     for (int step = 0; step < 4; ++step) saved.evolution();
     ASSERT_TRUE(saved.save(folder.path() / "a.txt"));
     const std::string written = folder.read("a.txt");
     EXPECT_EQ(lineCount(written), 3 + 3 * (9 + 1) + 9);
 
-    LatticeLifeWMemory loaded;
+    lifelike::LatticeLifeWMemory loaded;
     loaded.setFunctionType(2);
     traceOf([&] { ASSERT_TRUE(loaded.loadSpaceFromFile(folder.path() / "a.txt")); });
     EXPECT_EQ(loaded.getTau(), 3);
@@ -235,7 +235,7 @@ TEST(LatticeLifeWMemory, SaveThenLoadGivesBackDepthHistoryAndGrid) {
 
 TEST(LatticeLifeWMemory, FailedLoadLeavesEverythingAsItWas) {
     ScratchFolder folder;
-    LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 91);
+    lifelike::LatticeLifeWMemory memory = randomMemoryLattice(2, 0, 91);
     memory.evolution();
     ASSERT_TRUE(memory.save(folder.path() / "before.txt"));
     const struct { const char* name; std::string content; } files[] = {
@@ -258,7 +258,7 @@ TEST(LatticeLifeWMemoryDeathTest, SizeAndDepthPreconditions) {
 #ifdef NDEBUG
     GTEST_SKIP() << "preconditions are asserted in builds with assertions";
 #else
-    LatticeLifeWMemory memory;
+    lifelike::LatticeLifeWMemory memory;
     EXPECT_DEATH(memory.setDimensions(4, 4, 33), "1 to kMaxTau");
     EXPECT_DEATH(memory.setDimensions(4, 1, 3), "two rows and two columns");
 #endif
@@ -267,7 +267,7 @@ TEST(LatticeLifeWMemoryDeathTest, SizeAndDepthPreconditions) {
 }  // namespace
 
 TEST(LatticeLifeEdits, ACellSetBetweenStepsKeepsTheCountersAndTheStepCount) {
-    LatticeLife lattice;
+    lifelike::LatticeLife lattice;
     traceOf([&] {
         lattice.setDimensions(5, 4);
         lattice.clear();
@@ -294,7 +294,7 @@ TEST(LatticeLifeEdits, TheMemoryHoldsAnEditAsTheCellsNewestState) {
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "type " << type);
         const int tau = 3;
-        LatticeLifeWMemory memory = randomMemoryLattice(tau, type, 61 + static_cast<unsigned>(type));
+        lifelike::LatticeLifeWMemory memory = randomMemoryLattice(tau, type, 61 + static_cast<unsigned>(type));
         std::vector<Grid> history{memory.evolutionSpace()};
         for (int step = 1; step <= 6; ++step) {
             const int column = (step * 5) % 12;

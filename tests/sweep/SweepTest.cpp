@@ -288,7 +288,7 @@ TEST(SweepConfigurationStart, AFileChangedSinceThePlanStopsTheSweep) {
 TEST(SweepTraceSwitch, SilencesTheLatticesTraceLines) {
     const bool was = support::traceEnabled();
     auto build = [] {
-        LatticeWMemory lattice;
+        excitable::LatticeWMemory lattice;
         lattice.setDimensions(3, 3, 2);
     };
     support::setTraceEnabled(true);

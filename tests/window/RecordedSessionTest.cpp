@@ -347,7 +347,7 @@ TEST(RecordedSession, SweepAsRecorded) {
                            folder);
     // Runs from configuration files, written by the lattices themselves.
     std::srand(3);
-    LatticeWMemory excitable;
+    excitable::LatticeWMemory excitable;
     excitable.setTheta1(1);
     excitable.setTheta2(2);
     testing_support::traceOf([&] {
@@ -356,7 +356,7 @@ TEST(RecordedSession, SweepAsRecorded) {
         for (int i = 0; i < 4; ++i) excitable.evolution();
     });
     ASSERT_TRUE(excitable.save(folder.path() / "q7wm.txt"));
-    LatticeLife life;
+    lifelike::LatticeLife life;
     life.setupRule("3", "23");
     testing_support::traceOf([&] {
         life.setDimensions(8, 5);

@@ -277,7 +277,7 @@ void Controller::fillRuleFields(const std::string& rule) {
 }
 
 support::Result<std::string> Controller::activeRleRule() const {
-    const Lattice& lattice = active().active();
+    const excitable::Lattice& lattice = active().active();
     return patterns::formatExcitableRule(lattice.theta1(), lattice.theta2());
 }
 

@@ -40,8 +40,8 @@ public:
     };
     static const std::vector<Preset>& presets();
 
-    const LatticeDrawer& drawer() const { return drawer_; }
-    const LatticeDrawer3D& drawer3D() const { return drawer3D_; }
+    const display::LatticeDrawer& drawer() const { return drawer_; }
+    const display::LatticeDrawer3D& drawer3D() const { return drawer3D_; }
 
 private:
     const automata::FileFormat& fileFormat() const override;
@@ -79,8 +79,8 @@ private:
     void applyPreset(const Preset& preset);
 
     std::unique_ptr<Ui::QuendraController> ui_;
-    LatticeDrawer drawer_;
-    LatticeDrawer3D drawer3D_;
+    display::LatticeDrawer drawer_;
+    display::LatticeDrawer3D drawer3D_;
     quendra::Plotter plt_;
 };
 

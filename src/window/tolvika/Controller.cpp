@@ -246,7 +246,7 @@ void Controller::fillRuleFields(const std::string& rule) {
 }
 
 support::Result<std::string> Controller::activeRleRule() const {
-    const LatticeLife& lattice = active().active();
+    const lifelike::LatticeLife& lattice = active().active();
     std::string birth;
     std::string survival;
     for (int n = 0; n <= 8; ++n) {

@@ -37,8 +37,8 @@ public:
     };
     static const std::vector<Preset>& presets();
 
-    const LatticeLifeDrawer& drawer() const { return drawer_; }
-    const LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
+    const display::LatticeLifeDrawer& drawer() const { return drawer_; }
+    const display::LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
 
 private:
     const automata::FileFormat& fileFormat() const override;
@@ -78,8 +78,8 @@ private:
     int functionType() const;
 
     std::unique_ptr<Ui::TolvikaController> ui_;
-    LatticeLifeDrawer drawer_;
-    LatticeLifeDrawer3D drawer3D_;
+    display::LatticeLifeDrawer drawer_;
+    display::LatticeLifeDrawer3D drawer3D_;
     tolvika::Plotter plt_;
 };
 
