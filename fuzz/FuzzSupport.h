@@ -4,6 +4,7 @@
 
 #include "automata/ConfigFile.h"
 #include "automata/Grid.h"
+#include "simulation/Simulation.h"
 #include "support/Trace.h"
 #include "support/Result.h"
 
@@ -210,5 +211,49 @@ void startOrKeep(const Sim& start, const std::filesystem::path& input, const aut
         require(simulation.times() == loadedTimes + k, "a step after a file start did not count");
     }
 }
+
+/// One automaton's fuzz target for file starts: two simulations with a state in both lattices,
+/// one with each lattice active, so that a file start switches from the other lattice and a
+/// refused one must not. `paint(simulation, columns, rows, shift)` sets every cell of the active
+/// lattice to a pattern holding every state.
+template <class Sim>
+class FileStartTarget {
+public:
+    template <class Paint>
+    FileStartTarget(const automata::FileFormat& format, simulation::CallOrder order, typename Sim::Rule plainRule,
+                    typename Sim::Rule memoryRule, int functionType, Paint paint)
+        : format_(format), plainActive_(order), memoryActive_(order), plainRule_(std::move(plainRule)),
+          memoryRule_(std::move(memoryRule)), functionType_(functionType) {
+        typename Sim::Densities allZero{};
+        allZero[0] = 1;  // every cell in state 0, whatever the draws
+        Sim& s = memoryActive_;
+        s.startRandom(7, 5, plainRule_, allZero);
+        paint(s, 7, 5, 0);
+        s.step();
+        s.startRandomWithMemory(7, 5, 3, functionType_, memoryRule_, allZero);
+        paint(s, 7, 5, 1);
+        // Past the filling of the history, so that its ring has turned.
+        for (int k = 0; k < 5; ++k) s.step();
+        plainActive_ = memoryActive_;
+        plainActive_.setLatticeType(simulation::kPlain);
+    }
+
+    /// Starts from `data` as a plain file over the memory lattice, and as a memory file over the
+    /// plain one.
+    void run(const std::uint8_t* data, std::size_t size) const {
+        const std::filesystem::path& input = Scratch::instance().input(data, size);
+        const automata::FileCheck check = automata::checkConfigFile(input, format_);
+        startOrKeep(memoryActive_, input, format_, check, automata::kPlainFile, plainRule_, 0);
+        startOrKeep(plainActive_, input, format_, check, automata::kMemoryFile, memoryRule_, functionType_);
+    }
+
+private:
+    const automata::FileFormat& format_;
+    Sim plainActive_;
+    Sim memoryActive_;
+    typename Sim::Rule plainRule_;
+    typename Sim::Rule memoryRule_;
+    int functionType_;
+};
 
 }  // namespace fuzz

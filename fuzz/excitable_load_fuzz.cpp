@@ -10,53 +10,25 @@ namespace {
 
 using simulation::ExcitableSimulation;
 
-constexpr ExcitableSimulation::Rule kPlainRule{1, 3};
-constexpr ExcitableSimulation::Rule kMemoryRule{2, 5};
-constexpr int kFunctionType = 1;  // the least frequent state: the other table than the default
-
-// Paints every cell of the active lattice: every state present, sizes that are no file's favourite.
-void paintPattern(ExcitableSimulation& simulation, int columns, int rows, int shift) {
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) simulation.setCell(c, r, (r * 7 + c * 3 + r * c + shift) % 3);
-}
-
-// A simulation with a state in both lattices, once with each of them active: a file start
-// switches from the other lattice, and a refused one must not.
-struct Starts {
-    ExcitableSimulation plainActive{simulation::kExcitableFlat};
-    ExcitableSimulation memoryActive{simulation::kExcitableFlat};
-
-    Starts() {
-        ExcitableSimulation& s = memoryActive;
-        s.startRandom(7, 5, kPlainRule, {1, 0, 0});  // every cell at rest, whatever the draws
-        paintPattern(s, 7, 5, 0);
-        s.step();
-        s.startRandomWithMemory(7, 5, 3, kFunctionType, kMemoryRule, {1, 0, 0});
-        paintPattern(s, 7, 5, 1);
-        // Past the filling of the history, so that its ring has turned.
-        for (int k = 0; k < 5; ++k) s.step();
-        plainActive = memoryActive;
-        plainActive.setLatticeType(simulation::kPlain);
-    }
-};
-
-const Starts* starts = nullptr;
+const fuzz::FileStartTarget<ExcitableSimulation>* target = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietDiagnostics();
-    static const Starts built;
-    starts = &built;
+    // Paints every cell of the active lattice: every state present, sizes that are no file's favourite.
+    auto paint = [](ExcitableSimulation& simulation, int columns, int rows, int shift) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) simulation.setCell(c, r, (r * 7 + c * 3 + r * c + shift) % 3);
+    };
+    constexpr int kFunctionType = 1;  // the least frequent state: the other table than the default
+    static const fuzz::FileStartTarget<ExcitableSimulation> built(automata::kExcitableFormat, simulation::kExcitableFlat, {1, 3}, {2, 5},
+                                                       kFunctionType, paint);
+    target = &built;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path& input = fuzz::Scratch::instance().input(data, size);
-    const automata::FileCheck check = automata::checkConfigFile(input, automata::kExcitableFormat);
-    fuzz::startOrKeep(starts->memoryActive, input, automata::kExcitableFormat, check, automata::kPlainFile, kPlainRule,
-                      0);
-    fuzz::startOrKeep(starts->plainActive, input, automata::kExcitableFormat, check, automata::kMemoryFile,
-                      kMemoryRule, kFunctionType);
+    target->run(data, size);
     return 0;
 }
