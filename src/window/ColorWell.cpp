@@ -12,7 +12,10 @@ ColorWell::ColorWell(QWidget* parent) : QPushButton(parent) {
 
 void ColorWell::setColor(const graphics::Color& color) {
     color_ = color;
-    setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #555;").arg(color.toQColor().name()));
+    // For the well alone: a rule without a selector would reach every child, the colour dialog
+    // it opens included, and draw the whole dialog in the well's colour.
+    setStyleSheet(QStringLiteral("window--ColorWell { background-color: %1; border: 1px solid #555; }")
+                      .arg(color.toQColor().name()));
     emit colorChanged(color_);
 }
 
