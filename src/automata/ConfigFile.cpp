@@ -3,6 +3,7 @@
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -215,10 +216,7 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     }
     if (support::Result<> read = readCells(in, check.rows, check.columns, format.states, grid, "the grid"); !read)
         return refuse(read.error());
-    // Unreachable: a file without a byte per cell ends before its last cell.
-    if (content && !storing)
-        return refuse("The file is shorter than the " + std::to_string(check.rows) + " x " +
-                      std::to_string(check.columns) + " cells its size line promises.");
+    assert(storing == (content != nullptr) && "a file without a byte per cell ends before its last cell");
     if (check.fileType == kPlainFile && log) support::systemLog("Se acabo de leer");
 
     if (log) support::trace("%d x %d\n", check.rows, check.columns);
@@ -334,6 +332,12 @@ bool writeGrid(std::FILE* file, const Grid& grid) {
 
 }  // namespace
 
+support::Error wrongKind(int fileType, const FileFormat& format) {
+    const std::string word(fileType == kPlainFile ? format.plainMagic : format.memoryMagic);
+    return support::fail(fileType == kPlainFile ? "It holds a memory, where a plain file (" + word + ") is needed."
+                                                : "It holds no memory, where a memory file (" + word + ") is needed.");
+}
+
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format) {
     FilePtr file = openForReading(path);
     if (!file) return FileCheck{.status = cannotOpen()};
@@ -357,12 +361,7 @@ support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path,
                                               int fileType) {
     support::Result<ConfigContent> content = readConfigFile(path, format, Diagnostics::None);
     if (!content) return content;
-    if (content->check.fileType != fileType) {
-        const std::string word(fileType == kPlainFile ? format.plainMagic : format.memoryMagic);
-        return support::fail(fileType == kPlainFile ? "It holds a memory, where a plain file (" + word + ") is needed."
-                                                    : "It holds no memory, where a memory file (" + word +
-                                                          ") is needed.");
-    }
+    if (content->check.fileType != fileType) return wrongKind(fileType, format);
     return content;
 }
 

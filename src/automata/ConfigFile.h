@@ -65,6 +65,9 @@ enum class Diagnostics { None, Written };
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               Diagnostics diagnostics);
 
+/// The refusal of a file of the other kind where one of `fileType` is needed.
+support::Error wrongKind(int fileType, const FileFormat& format);
+
 /// As above, silently, and failing also for a file of another kind than `fileType`.
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               int fileType);

@@ -181,7 +181,7 @@ protected:
     /// Takes a plain file's content, read and checked whole: its size and grid, step count 0,
     /// counters recounted. Fails, changing nothing, for a memory file's content.
     support::Result<> adoptPlain(ConfigContent&& content) {
-        if (content.check.fileType != kPlainFile) return support::fail("It holds a memory, where a plain file is needed.");
+        if (content.check.fileType != kPlainFile) return wrongKind(kPlainFile, Format);
         resizeGrids(content.grid.columns(), content.grid.rows());
         evolutionSpace_ = std::move(content.grid);
         times_ = 0;
@@ -202,7 +202,7 @@ protected:
     /// its table. Fails, changing nothing, for a plain file's content.
     template <class Resize>
     support::Result<> adoptMemory(ConfigContent&& content, MemoryHistory<States>& history, Resize resize) {
-        if (content.check.fileType != kMemoryFile) return support::fail("It holds no memory, where a memory file is needed.");
+        if (content.check.fileType != kMemoryFile) return wrongKind(kMemoryFile, Format);
         const int tau = static_cast<int>(content.layers.size());
         history.adopt(std::move(content.layers));
         resize(content.grid.columns(), content.grid.rows());

@@ -72,12 +72,12 @@ bool start(Sim& simulation, const SweepPlan& plan, const RunSetup& run, const ty
     return true;
 }
 
-// One run on a fresh simulation. `order` says only how switches are made and whether file starts
-// are traced; a sweep makes no switch and keeps its trace lines off, so either window's order does.
+// One run on a fresh simulation. Its call order only says how switches are made and whether file
+// starts are traced; a sweep makes no switch and keeps its trace lines off, so the default does.
 template <class Sim>
-std::optional<RunResult> runWith(simulation::CallOrder order, const typename Sim::Rule& rule, const SweepPlan& plan,
-                                 const RunSetup& run, RunObserver* observer) {
-    Sim simulation(order);
+std::optional<RunResult> runWith(const typename Sim::Rule& rule, const SweepPlan& plan, const RunSetup& run,
+                                 RunObserver* observer) {
+    Sim simulation;
     if (!start(simulation, plan, run, rule)) return std::nullopt;
     return evolve(simulation, plan, run, observer);
 }
@@ -113,11 +113,9 @@ bool writeAll(std::FILE* file, const std::string& text) {
 std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
     if (plan.simulator == Simulator::Quendra) {
         const Thresholds& t = *run.thresholds;
-        return runWith<simulation::ExcitableSimulation>(simulation::kExcitableFlat, {t.theta1, t.theta2}, plan, run,
-                                                        observer);
+        return runWith<simulation::ExcitableSimulation>({t.theta1, t.theta2}, plan, run, observer);
     }
-    return runWith<simulation::LifeSimulation>(simulation::kLifeLike, {run.rule->birth, run.rule->survival}, plan, run,
-                                               observer);
+    return runWith<simulation::LifeSimulation>({run.rule->birth, run.rule->survival}, plan, run, observer);
 }
 
 support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {

@@ -17,11 +17,6 @@ const desktop::FileKind kRleKind{QStringLiteral("RLE pattern"), QStringLiteral("
 // RLE files are small text files; one beyond this could not describe a lattice the suite holds.
 constexpr qint64 kLargestPatternFile = qint64{64} << 20;
 
-// The pattern `text` holds, or the reader's reason for refusing it.
-support::Result<patterns::RlePattern> readPattern(const QByteArray& text, int states) {
-    return patterns::readRle(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), states);
-}
-
 }  // namespace
 
 void RlePatterns::refuse(const QString& message, const QString& reason) { dialogs_.showError(parent_, message, reason); }
@@ -46,7 +41,8 @@ void RlePatterns::importFile(const QString& path, RunState state, bool isometric
     const QByteArray text = file.read(kLargestPatternFile + 1);
     if (text.size() > kLargestPatternFile)
         return refuse(QStringLiteral("%1 is too large to be a pattern for this lattice.").arg(name));
-    const support::Result<patterns::RlePattern> pattern = readPattern(text, host_.rleStates());
+    const support::Result<patterns::RlePattern> pattern = patterns::readRle(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), host_.rleStates());
     if (!pattern)
         return refuse(QStringLiteral("%1 is not a pattern this simulator can read: %2")
                           .arg(name, QString::fromStdString(pattern.error())));

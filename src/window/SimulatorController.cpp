@@ -338,7 +338,7 @@ void SimulatorController::clickSaveAs() {
         alert(QStringLiteral("There is no lattice to save yet: start a simulation first."));
         return;
     }
-    if (const support::Result<> saved = saveActive(*path); !saved)
+    if (const support::Result<> saved = saveActive(fsPath(*path)); !saved)
         alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
 }
 

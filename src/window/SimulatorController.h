@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,7 +104,7 @@ protected:
     virtual void writeCounters() = 0;
     virtual void drawPlot(int width, int height) = 0;
     /// Writes the active lattice to `path`, or says why it could not.
-    virtual support::Result<> saveActive(const QString& path) = 0;
+    virtual support::Result<> saveActive(const std::filesystem::path& path) = 0;
     /// Called after the medium choice is stored.
     virtual void mediumChosen() {}
     virtual int flatCellSize() const = 0;

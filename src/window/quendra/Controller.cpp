@@ -4,7 +4,6 @@
 #include "support/Trace.h"
 #include "ui_QuendraController.h"
 
-#include <QFile>
 #include <QMenu>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
@@ -13,8 +12,6 @@
 
 namespace quendra {
 namespace {
-
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
 // A slider's value to three decimals, as the density coupling works with them.
 float toThousandths(float value) {
@@ -183,7 +180,7 @@ void Controller::drawPlot(int width, int height) {
     ui_->imageViewPlot->setImage(plt_.getPlot().image());
 }
 
-support::Result<> Controller::saveActive(const QString& path) { return active().simulation().save(fsPath(path)); }
+support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
 
 void Controller::clickSlidersDensity(int tag) {
     float r = toThousandths(ui_->sliderDensityRest->floatValue());

@@ -58,7 +58,7 @@ private:
     void clearIsometric() override;
     void writeCounters() override;
     void drawPlot(int width, int height) override;
-    support::Result<> saveActive(const QString& path) override;
+    support::Result<> saveActive(const std::filesystem::path& path) override;
     int flatCellSize() const override;
     QImage flatCurrentImage() override;
     QString historyCsv() const override;

@@ -4,7 +4,6 @@
 #include "support/Trace.h"
 #include "ui_TolvikaController.h"
 
-#include <QFile>
 #include <QMenu>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
@@ -14,8 +13,6 @@
 
 namespace tolvika {
 namespace {
-
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
 QString statistic(double value) {
     return std::isnan(value) ? QStringLiteral("—") : QString::asprintf("%.4lf", value);
@@ -183,7 +180,7 @@ void Controller::drawPlot(int width, int height) {
     ui_->imgViewPlot->setImage(plt_.getInitialPlot().image());
 }
 
-support::Result<> Controller::saveActive(const QString& path) { return active().simulation().save(fsPath(path)); }
+support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
 
 void Controller::clickSlidersDensity(int tag) {
     auto d = ui_->sliderDensityDeath->floatValue();

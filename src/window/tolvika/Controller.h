@@ -55,7 +55,7 @@ private:
     void clearIsometric() override;
     void writeCounters() override;
     void drawPlot(int width, int height) override;
-    support::Result<> saveActive(const QString& path) override;
+    support::Result<> saveActive(const std::filesystem::path& path) override;
     void mediumChosen() override;
     int flatCellSize() const override;
     QImage flatCurrentImage() override;
