@@ -165,6 +165,18 @@ public:
     /// Every cell of the active lattice in state 0; its step count stays.
     void clear() { active().clear(); }
 
+    /// Counts the active lattice's steps from 0 again, from its cells as they are now, and
+    /// restarts the population history with one entry for them. A memory starts afresh too,
+    /// as after a change of depth.
+    void restartSteps() {
+        if (latticeType_ == kPlain)
+            plain_.setTimes(0);
+        else
+            memory_.restartHistory();
+        restartHistory();
+        recordCounters();
+    }
+
     /// Sets one cell of the active lattice between steps: the counters and the memory follow,
     /// the step count and the history lists do not. False outside the lattice or for no state.
     bool setCell(int column, int row, int state) { return active().setCell(column, row, state); }

@@ -97,7 +97,9 @@ protected:
     /// Run and Play: the panel's medium, thresholds or rule, colours and relief to the active drawer.
     virtual void applyPanel() = 0;
     virtual QImage evolutionImage() = 0;
-    /// Clears the flat drawer's lattice and answers its new initial picture.
+    /// Clear: empties the drawer's lattice and counts its steps and population from 0 again, so
+    /// that the step field, the plot and an exported history agree after it. The flat one
+    /// answers its new initial picture.
     virtual QImage clearFlat() = 0;
     virtual void clearIsometric() = 0;
     /// The active drawer's counts and step into the counter fields.

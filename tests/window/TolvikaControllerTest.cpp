@@ -112,4 +112,31 @@ TEST_F(TolvikaWindow, PlayPauseAndClearInBothDisplays) {
     EXPECT_FALSE(controller.latticeView()->image().isNull());  // the cleared lattice is shown
 }
 
+// After Clear the step field and the population history (the plot's and an exported one's)
+// count from 0 alike, whatever comes next; before, the field took up the old count at the next
+// tick while the history started again.
+TEST_F(TolvikaWindow, ClearCountsTheStepsFromZeroAgain) {
+    struct Case { bool isometric; bool memory; };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "isometric " << c.isometric << ", memory " << c.memory);
+        if (control<QAbstractButton>("chkBoxEnable3D")->isChecked() != c.isometric) click("chkBoxEnable3D");
+        click(c.memory ? "rdoWithMemory" : "rdoWithoutMemory");
+        click("btnStart");
+        for (int i = 0; i < 4; ++i) click("btnStep");
+        ASSERT_EQ(text("txtCounterTimes"), "4");
+        click("btnClear");
+        EXPECT_EQ(text("txtCounterTimes"), "0");
+        click("btnPlay");  // the first tick comes at once
+        click("btnPause");
+        EXPECT_EQ(text("txtCounterTimes"), "1");
+        const display::LifeModel& drawer = c.isometric ? static_cast<const display::LifeModel&>(controller.drawer3D())
+                                                       : controller.drawer();
+        EXPECT_EQ(drawer.densityAlive().size(), 2u);
+        click("btnStep");
+        EXPECT_EQ(text("txtCounterTimes"), "2");
+        EXPECT_EQ(drawer.densityAlive().size(), 3u);
+        click("btnClear");
+    }
+}
+
 }  // namespace

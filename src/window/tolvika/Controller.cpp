@@ -159,10 +159,14 @@ QImage Controller::evolutionImage() {
 
 QImage Controller::clearFlat() {
     drawer_.clear();
+    drawer_.simulation().restartSteps();
     return drawer_.getInitialImage().image();
 }
 
-void Controller::clearIsometric() { drawer3D_.clear(); }
+void Controller::clearIsometric() {
+    drawer3D_.clear();
+    drawer3D_.simulation().restartSteps();
+}
 
 void Controller::writeCounters() {
     const display::LifeModel& drawer = active();
