@@ -16,4 +16,8 @@ void RunButtons::show(RunState state) const {
     run->setShortcut(key);
 }
 
+bool RunButtons::contains(const QWidget* widget) const {
+    return widget && (widget == start || widget == run || widget == step || widget == clear || widget == pause);
+}
+
 }  // namespace window

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class QPushButton;
+class QWidget;
 
 namespace window {
 
@@ -48,6 +49,8 @@ struct RunButtons {
     /// Enables the buttons and captions Run as `state` asks. Run keeps its own key: a new
     /// caption would otherwise make the caption's mnemonic its shortcut.
     void show(RunState state) const;
+    /// Whether `widget` is one of the five.
+    bool contains(const QWidget* widget) const;
 };
 
 }  // namespace window

@@ -5,11 +5,15 @@
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +34,23 @@ const QString kInvalidFile = QStringLiteral("Invalid configuration file.");
 int tagOf(const QObject* control) { return control->property("tag").toInt(); }
 
 int intValue(const QLineEdit* field) { return field->text().trimmed().toInt(); }
+
+// Whether the focused control uses Return and Space itself, which then never reach Run and
+// Step: a list chooses with them, a text field being edited ends its edit or types, and a
+// button or check box is pressed. Sliders, read-only fields and the plot leave them.
+bool takesRunKeys(const QWidget* focus) {
+    if (!focus) return false;
+    if (const auto* field = qobject_cast<const QLineEdit*>(focus)) return !field->isReadOnly();
+    return qobject_cast<const QComboBox*>(focus) || qobject_cast<const QAbstractButton*>(focus) ||
+           qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
+}
+
+// Return, Enter and Space, with no modifier but the keypad's.
+bool isRunKey(const QKeyEvent* event) {
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
@@ -113,28 +134,63 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] { patterns_.clickExport(); });
     // Each key belongs to its button, so a disabled button ignores it and the run states hold.
-    // The buttons are never hidden, and a line edit being typed in keeps its own keys.
+    // The buttons are never hidden, and a line edit being typed in keeps its own keys. Return
+    // and Space are not shortcuts: many controls use them, so they reach Run and Step only
+    // when the focused control leaves them (eventFilter).
     const struct {
         QPushButton* button;
         QKeySequence key;
         QString tip;
+        bool shortcut;
     } keys[] = {
-        {c.btnRun, QKeySequence(Qt::Key_Return), QStringLiteral("Run or stop the animation")},
-        {c.btnStep, QKeySequence(Qt::Key_Space), QStringLiteral("One step")},
-        {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice")},
-        {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice")},
-        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step")},
-        {c.btnSlower, QKeySequence(Qt::Key_Minus), QStringLiteral("Slower: a tenth of a second more per step")},
+        {c.btnRun, QKeySequence(Qt::Key_Return), QStringLiteral("Run or stop the animation"), false},
+        {c.btnStep, QKeySequence(Qt::Key_Space), QStringLiteral("One step"), false},
+        {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice"), true},
+        {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice"), true},
+        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step"), true},
+        {c.btnSlower, QKeySequence(Qt::Key_Minus), QStringLiteral("Slower: a tenth of a second more per step"), true},
     };
     for (const auto& k : keys) {
-        k.button->setShortcut(k.key);
+        if (k.shortcut) k.button->setShortcut(k.key);
         k.button->setToolTip(QStringLiteral("%1 (%2)").arg(k.tip, k.key.toString(QKeySequence::NativeText)));
     }
     // On the window, not the buttons: a button in a hidden section would not hear its key.
     new QShortcut(QKeySequence::Save, this, this, &SimulatorController::clickSaveAs);
     new QShortcut(QKeySequence::Open, this, this, &SimulatorController::clickLoadFile);
     new QShortcut(QKeySequence::HelpContents, this, this, [this] { manual_.open(); });
+    // Return and Space go to the focused control first (eventFilter).
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setFocusPolicy(Qt::TabFocus);
+    QCoreApplication::instance()->installEventFilter(this);
     enter(RunState::Idle);
+}
+
+bool SimulatorController::eventFilter(QObject* watched, QEvent* event) {
+    // A button pressed with the pointer leaves the keys with the window, so that Space after a
+    // click on Run or Start steps rather than pressing that button again. Buttons still take
+    // the focus from Tab.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && button->window() == this)
+            setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    // Seen where the key first arrives, the focused control, before any parent (a group box
+    // takes Space for itself) or a list's popup can swallow it.
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget() ||
+        !isRunKey(static_cast<QKeyEvent*>(event)))
+        return false;
+    auto* focus = static_cast<QWidget*>(watched);
+    if (focus->window() != this) return false;
+    const bool space = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    // A push button takes Space itself, and Return here too, which Qt leaves to the buttons of
+    // dialogs only.
+    if (auto* button = qobject_cast<QPushButton*>(focus); button && !space) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    if (takesRunKeys(focus)) return false;
+    QPushButton* target = space ? controls_.btnStep : controls_.btnRun;
+    if (target->isEnabled()) target->click();
+    return true;
 }
 
 void SimulatorController::alert(const QString& message, const std::string& reason) {
@@ -246,7 +302,12 @@ void SimulatorController::enter(RunState state) {
         animation_->start(controls_.sliderSpeed->value());
     else
         animation_->stop();
+    QWidget* focus = focusWidget();
     runButtons_.show(state);
+    // A run button that disables itself with the focus (Clear, Pause) would pass it on to the
+    // next control, the speed buttons, where Space changes the speed: the window keeps it, so
+    // that Return and Space go on meaning Run and Step.
+    if (focus && !focus->isEnabled() && runButtons_.contains(focus)) setFocus(Qt::OtherFocusReason);
 }
 
 void SimulatorController::clickRun() {

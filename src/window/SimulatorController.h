@@ -118,6 +118,8 @@ protected:
 
     /// Closing the control window closes the lattice window too, which ends the program.
     void closeEvent(QCloseEvent* event) override;
+    /// Return runs or stops, Space steps, unless the focused control uses the key itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Sets the state, starts or stops the animation as it asks and shows its run controls.

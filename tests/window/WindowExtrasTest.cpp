@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QUrl>
 
 using automata::Grid;
@@ -99,6 +101,75 @@ protected:
 
 using TolvikaExtras = Window<tolvika::Controller>;
 using QuendraExtras = Window<quendra::Controller>;
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+// Real key presses on the focused control, as a user makes them: one press, one action, and
+// Return and Space reach Run and Step only when the focused control does not use them.
+TEST_F(TolvikaExtras, ReturnAndSpaceRunAndStepOnlyWhereNoControlTakesThem) {
+    controller.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller));
+    click("btnStart");
+    click("rdoWithMemory");
+    auto press = [](QWidget* widget, Qt::Key key) {
+        widget->setFocus();
+        QTest::keyClick(widget, key);
+    };
+
+    // Space on a focused Step button: one step, not two.
+    press(control("btnStep"), Qt::Key_Space);
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+
+    // A drop-down chooses with the keys, closed or open, and never runs.
+    auto* keeps = control<QComboBox>("popupFType");
+    press(keeps, Qt::Key_Down);
+    press(keeps, Qt::Key_Return);
+    EXPECT_EQ(keeps->currentIndex(), 1);
+    keeps->showPopup();
+    QTest::keyClick(keeps->view(), Qt::Key_Up);
+    QTest::keyClick(keeps->view(), Qt::Key_Return);
+    EXPECT_EQ(keeps->currentIndex(), 0);
+    press(keeps, Qt::Key_Space);  // opens the list
+    QTest::keyClick(keeps->view(), Qt::Key_Escape);
+    // A text field being edited ends its edit with Return.
+    press(control("txtBorn"), Qt::Key_Return);
+    EXPECT_EQ(controller.runState(), window::RunState::Ready);
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+
+    // Where the focus is on a control that leaves the keys (a slider), they run and step.
+    auto* tau = control("sliderTau");
+    press(tau, Qt::Key_Return);
+    EXPECT_EQ(controller.runState(), window::RunState::Running);
+    press(tau, Qt::Key_Return);
+    EXPECT_EQ(controller.runState(), window::RunState::Ready);
+    const int times = text("txtCounterTimes").toInt();
+    press(tau, Qt::Key_Space);
+    EXPECT_EQ(text("txtCounterTimes").toInt(), times + 1);
+
+    // Clear pressed from the keyboard disables itself: Space then steps nothing (Step is off
+    // in Idle) and leaves the speed alone, where the focus once fell to the speed buttons.
+    auto* speed = control<QSlider>("sliderSpeed");
+    const int period = speed->value();
+    press(control("btnClear"), Qt::Key_Space);
+    ASSERT_EQ(controller.runState(), window::RunState::Idle);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(speed->value(), period);
+    EXPECT_EQ(text("txtCounterTimes"), "0");
+    // A click on a button leaves the keys with the window: Space after a click on Start steps.
+    QTest::mouseClick(control("btnStart"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+    QTest::mouseClick(control("btnClear"), Qt::LeftButton);
+    // Return on a focused button presses it, once.
+    press(control("btnPlay"), Qt::Key_Return);
+    EXPECT_EQ(controller.runState(), window::RunState::Playing);
+    QTest::mouseClick(control("btnPause"), Qt::LeftButton);
+    EXPECT_EQ(controller.runState(), window::RunState::Ready);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(speed->value(), period);
+    EXPECT_EQ(text("txtCounterTimes"), "2");
+}
 
 // ---- Painting -------------------------------------------------------------------------------
 
@@ -396,9 +467,11 @@ TEST_F(QuendraExtras, PresetsFillThresholdsAndDensitiesTogether) {
 }
 
 TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
+    for (const auto& [name, key] : {std::pair{"btnRun", "Return"}, std::pair{"btnStep", "Space"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(control<QPushButton>(name)->toolTip().endsWith(QStringLiteral("(%1)").arg(key)));
+    }
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"btnRun", QKeySequence(Qt::Key_Return)},
-        {"btnStep", QKeySequence(Qt::Key_Space)},
         {"btnRandom", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"btnClear", QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
         {"btnFaster", QKeySequence(Qt::Key_Plus)},
@@ -410,11 +483,11 @@ TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
         EXPECT_EQ(button->shortcut(), key);
         EXPECT_TRUE(button->toolTip().endsWith("(" + key.toString(QKeySequence::NativeText) + ")"));
     }
-    // Run and Stop change the button's caption, never its key.
+    // Run and Stop change the button's caption, never make one of its letters a key.
     click("btnRandom");
     click("btnRun");
     click("btnRun");
-    EXPECT_EQ(control<QPushButton>("btnRun")->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(control<QPushButton>("btnRun")->shortcut().isEmpty());
 
     QSlider* speed = control<QSlider>("sliderSpeed");
     speed->setValue(3);
