@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QStackedWidget;
 class QWidget;
 
 namespace window {
@@ -22,6 +23,7 @@ class ImageView;
 struct CommonControls {
     std::array<QPushButton*, 5> sectionButtons{};
     std::array<QWidget*, 5> sectionBoxes{};
+    QStackedWidget* sectionStack = nullptr;  ///< shows one of the boxes at a time
     std::array<QRadioButton*, 2> mediumChoices{};
     std::array<QRadioButton*, 2> conditionChoices{};
     QWidget* box3DOptions = nullptr;
@@ -60,6 +62,7 @@ struct CommonControls {
     QPushButton* btnExportRle = nullptr;
     QComboBox* popupPaintState = nullptr;  ///< each item's data is the state it paints
     QPushButton* btnPresets = nullptr;
+    QPushButton* btnShowLattice = nullptr;
 };
 
 /// The controls both layouts name alike; a variant adds those its layout names its own way
@@ -69,6 +72,7 @@ CommonControls sharedControls(const Ui& ui) {
     CommonControls c;
     c.sectionButtons = {nullptr, ui.btnInitialCondition, ui.btnSpaceDisplaying, ui.btnActions, ui.btnDimensions};
     c.sectionBoxes = {nullptr, ui.boxInitialCondition, ui.boxSpaceDisplaying, ui.boxActions, ui.boxDimensions};
+    c.sectionStack = ui.sectionStack;
     c.mediumChoices = {ui.rdoWithoutMemory, ui.rdoWithMemory};
     c.conditionChoices = {ui.rdoRandom, ui.rdoFromFile};
     c.box3DOptions = ui.box3DOptions;
@@ -101,6 +105,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.btnExportRle = ui.btnExportRle;
     c.popupPaintState = ui.popupPaintState;
     c.btnPresets = ui.btnPresets;
+    c.btnShowLattice = ui.btnShowLattice;
     return c;
 }
 

@@ -6,6 +6,8 @@
 #include "desktop/UserDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 
 namespace window {
 
@@ -19,8 +21,13 @@ int runSimulator(int argc, char** argv, const QString& name) {
     Controller controller(dialogs, currentEnvironment());
     AppDelegate delegate(controller);
     controller.show();
-    // The lattice window opens beside the controls rather than over them.
-    controller.latticeWindow()->move(controller.frameGeometry().topRight() + QPoint(12, 0));
+    // The lattice window opens beside the controls rather than over them (or over the other
+    // simulator's), once the window manager has placed the control window.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(controller.windowHandle() && controller.windowHandle()->isExposed()) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    controller.placeLatticeWindow();
     controller.latticeWindow()->show();
     return application.exec();
 }

@@ -2,16 +2,17 @@
 
 #include "window/FileDrops.h"
 #include "window/ImageView.h"
+#include "window/WindowPlacement.h"
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,9 +21,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -50,6 +53,13 @@ bool isRunKey(const QKeyEvent* event) {
     const int key = event->key();
     return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A section button's font: larger and bold for the section shown.
+QFont sectionFont(QFont font, bool shown) {
+    font.setPointSize(shown ? 16 : 15);
+    font.setBold(shown);
+    return font;
 }
 
 std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
@@ -103,6 +113,21 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     animation_ = std::make_unique<AnimationTimer>(this, c.lblStepsPerSecond, [this] { refreshEvolution(); });
     for (QPushButton* button : c.sectionButtons)
         connect(button, &QPushButton::clicked, this, [this, button] { clickButtonsConfig(tagOf(button)); });
+    // The section buttons keep the width of the widest label in bold, so the column does not
+    // move when another section is chosen; the stack is as large as its largest section (the
+    // 3D options counted even while hidden), so the window keeps its size too.
+    int widest = 0;
+    for (QPushButton* button : c.sectionButtons) {
+        const QFont font = button->font();
+        button->setFont(sectionFont(font, true));
+        widest = std::max(widest, button->sizeHint().width());
+        button->setFont(font);
+    }
+    for (QPushButton* button : c.sectionButtons) button->setMinimumWidth(widest);
+    for (QWidget* box : c.sectionBoxes) box->layout()->setAlignment(Qt::AlignTop);
+    QSizePolicy options = c.box3DOptions->sizePolicy();
+    options.setRetainSizeWhenHidden(true);
+    c.box3DOptions->setSizePolicy(options);
     for (QRadioButton* choice : c.mediumChoices)
         connect(choice, &QRadioButton::clicked, this, [this, choice] { clickTypeOfMedium(tagOf(choice)); });
     for (QRadioButton* choice : c.conditionChoices)
@@ -158,6 +183,11 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     new QShortcut(QKeySequence::Save, this, this, &SimulatorController::clickSaveAs);
     new QShortcut(QKeySequence::Open, this, this, &SimulatorController::clickLoadFile);
     new QShortcut(QKeySequence::HelpContents, this, this, [this] { manual_.open(); });
+    const QKeySequence showKey(Qt::CTRL | Qt::Key_L);
+    new QShortcut(showKey, this, this, &SimulatorController::showLattice);
+    connect(c.btnShowLattice, &QPushButton::clicked, this, &SimulatorController::showLattice);
+    c.btnShowLattice->setToolTip(
+        QStringLiteral("Show the lattice window again (%1)").arg(showKey.toString(QKeySequence::NativeText)));
     // Return and Space go to the focused control first (eventFilter).
     for (QPushButton* button : findChildren<QPushButton*>()) button->setFocusPolicy(Qt::TabFocus);
     QCoreApplication::instance()->installEventFilter(this);
@@ -193,6 +223,28 @@ bool SimulatorController::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void SimulatorController::placeLatticeWindow() {
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), screen_);
+    // The lattice window's frame is not known before it is shown: it is taken as the control
+    // window's.
+    const QSize frame = frameGeometry().size() - size();
+    const SideBySide placed = placeBeside(frameGeometry(), latticeWindow_->size() + frame, available);
+    if (placed.first != frameGeometry()) move(placed.first.topLeft());
+    latticeWindow_->move(placed.second.topLeft());
+}
+
+void SimulatorController::revealLattice() {
+    // Only a closed or minimised window is brought back: one in view is left where the user
+    // keeps it, under other windows or not.
+    if (latticeWindow_->isHidden() || latticeWindow_->isMinimized()) showLattice();
+}
+
+void SimulatorController::showLattice() {
+    if (latticeWindow_->isHidden() || latticeWindow_->isMinimized()) latticeWindow_->showNormal();
+    latticeWindow_->raise();
+}
+
 void SimulatorController::alert(const QString& message, const std::string& reason) {
     dialogs_.showError(this, message, QString::fromStdString(reason));
 }
@@ -210,6 +262,7 @@ void SimulatorController::start() {
     if (!(useInputFile_ ? fileStart() : randomStart(view))) return;
     enter(RunState::Ready);
     writeCounters();
+    revealLattice();
 }
 
 bool SimulatorController::sizeAccepted(int columns, int rows) {
@@ -318,12 +371,14 @@ void SimulatorController::clickRun() {
     }
     applyPanel();
     enter(RunState::Running);
+    revealLattice();
 }
 
 void SimulatorController::clickPlay() {
     if (isAnimating(state_)) return;
     applyPanel();
     enter(RunState::Playing);
+    revealLattice();
 }
 
 void SimulatorController::clickPause() {
@@ -335,6 +390,7 @@ void SimulatorController::clickPause() {
 void SimulatorController::clickStep() {
     refreshEvolution();
     refreshPlot();
+    revealLattice();
 }
 
 void SimulatorController::clickClear() {
@@ -371,14 +427,10 @@ void SimulatorController::refreshPlot() {
 // ---- Panels -----------------------------------------------------------------------------
 
 void SimulatorController::clickButtonsConfig(int tag) {
-    if (tag >= 0 && tag < 5)
-        for (int i = 0; i < 5; ++i) controls_.sectionBoxes[static_cast<std::size_t>(i)]->setVisible(i == tag);
+    if (tag >= 0 && tag < 5) controls_.sectionStack->setCurrentWidget(controls_.sectionBoxes[static_cast<std::size_t>(tag)]);
     for (int i = 0; i < 5; ++i) {
         QPushButton* button = controls_.sectionButtons[static_cast<std::size_t>(i)];
-        QFont font = button->font();
-        font.setPointSize(i == tag ? 16 : 15);
-        font.setBold(i == tag);
-        button->setFont(font);
+        button->setFont(sectionFont(button->font(), i == tag));
     }
 }
 

@@ -53,6 +53,13 @@ public:
     /// The run state the run buttons show.
     RunState runState() const { return state_; }
 
+    /// Places the lattice window beside the control window, inside the screen that holds the
+    /// control window, moving the control window left if that makes room for both: called
+    /// once the window manager has placed the control window.
+    void placeLatticeWindow();
+    /// Shows the lattice window again if it was closed or minimised, and raises it.
+    void showLattice();
+
     // Actions, as the window's controls send them.
     /// Sets up a new lattice, random or from the file chosen with Load: Idle or Ready to Ready.
     void start();
@@ -122,6 +129,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Start, Run, Play and Step bring back a lattice window the user closed or minimised.
+    void revealLattice();
     /// Sets the state, starts or stops the animation as it asks and shows its run controls.
     void enter(RunState state);
     bool randomStart(QSize view);

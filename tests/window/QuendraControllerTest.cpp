@@ -393,7 +393,7 @@ TEST_F(QuendraWindow, SaveLoadAndHelpKeysWorkInEverySection) {
     EXPECT_EQ(dialogs.opened.size(), 1);  // Help
     // The open dialog was asked (and cancelled): nothing else happened.
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(controller.findChildren<QShortcut*>().size(), 3);
+    EXPECT_EQ(controller.findChildren<QShortcut*>().size(), 4);  // with Show lattice
 }
 
 TEST_F(QuendraWindow, HelpOpensTheManualBesideTheLauncher) {

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QValidator>
+
+#include <functional>
 
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
@@ -137,6 +140,32 @@ TEST_F(TolvikaWindow, ClearCountsTheStepsFromZeroAgain) {
         EXPECT_EQ(drawer.densityAlive().size(), 3u);
         click("btnClear");
     }
+}
+
+// A lattice window the user closed or minimised comes back with Start, Run, Play and Step, and
+// with Show lattice or its key.
+TEST_F(TolvikaWindow, AClosedLatticeWindowComesBack) {
+    QWidget* lattice = controller.latticeWindow();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Start", [&] { click("btnStart"); }},
+        {"Step", [&] { click("btnStep"); }},
+        {"Run", [&] { click("btnRun"); click("btnRun"); }},
+        {"Play", [&] { click("btnPlay"); click("btnPause"); }},
+        {"Show lattice", [&] { click("btnShowLattice"); }},
+        {"Ctrl+L", [&] { QTest::keyClick(&controller, Qt::Key_L, Qt::ControlModifier); }},
+    };
+    controller.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller));
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        lattice->close();
+        ASSERT_FALSE(lattice->isVisible());
+        act();
+        EXPECT_TRUE(lattice->isVisible());
+    }
+    lattice->showMinimized();
+    click("btnStep");
+    EXPECT_FALSE(lattice->isMinimized());
 }
 
 }  // namespace

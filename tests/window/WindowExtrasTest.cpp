@@ -102,6 +102,41 @@ protected:
 using TolvikaExtras = Window<tolvika::Controller>;
 using QuendraExtras = Window<quendra::Controller>;
 
+// ---- Layout ---------------------------------------------------------------------------------
+
+// Choosing a section neither grows nor shrinks the window, nor moves the section buttons' column,
+// whose labels turn bold; with the 3D options shown too, it fits a 1366 x 768 screen with room
+// for a title bar and a panel.
+template <class Controller>
+void expectSteadyLayout(Controller& controller, const char* firstSection) {
+    const char* sections[] = {firstSection, "btnInitialCondition", "btnSpaceDisplaying", "btnActions", "btnDimensions"};
+    controller.layout()->activate();
+    const QSize size = controller.size();
+    const int column = controller.template findChild<QPushButton*>(firstSection)->width();
+    EXPECT_LE(size.width(), 1366);
+    EXPECT_LE(size.height(), 768 - 80);
+    for (int round = 0; round < 2; ++round)
+        for (const char* name : sections) {
+            SCOPED_TRACE(name);
+            traceOf([&] { controller.template findChild<QPushButton*>(name)->click(); });
+            QApplication::processEvents();
+            controller.layout()->activate();
+            EXPECT_EQ(controller.size(), size);
+            EXPECT_EQ(controller.template findChild<QPushButton*>(name)->width(), column);
+            EXPECT_TRUE(controller.template findChild<QPushButton*>(name)->font().bold());
+        }
+    auto* enable3D = controller.template findChild<QAbstractButton*>("chkBoxEnable3D");
+    if (!enable3D) enable3D = controller.template findChild<QAbstractButton*>("chkboxEnable3D");
+    ASSERT_NE(enable3D, nullptr);
+    traceOf([&] { enable3D->click(); });
+    QApplication::processEvents();
+    controller.layout()->activate();
+    EXPECT_EQ(controller.size(), size);
+}
+
+TEST_F(TolvikaExtras, TheWindowKeepsItsSizeWhicheverSectionIsShown) { expectSteadyLayout(controller, "btnTypeOfLattice"); }
+TEST_F(QuendraExtras, TheWindowKeepsItsSizeWhicheverSectionIsShown) { expectSteadyLayout(controller, "btnTypeOfMedium"); }
+
 // ---- Keys -----------------------------------------------------------------------------------
 
 // Real key presses on the focused control, as a user makes them: one press, one action, and
