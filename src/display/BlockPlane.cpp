@@ -32,6 +32,20 @@ std::optional<int> smallestStep(int n, int limit) {
 
 int ceilDivide(int n, int d) { return n / d + (n % d > 0 ? 1 : 0); }
 
+// The part of a picture side the layout aims to fill.
+int usable(int side) { return static_cast<int>(side * kFactorScreen); }
+
+// Axes 0 and 1: the horizontal run A of a mosaic row and its drop T at 30 degrees. The run
+// follows the picture's width on axis 1 (rising) and its height on axis 0.
+struct WallRun {
+    int A;
+    int T;
+};
+WallRun wallRun(bool rising, int pictureWidth, int pictureHeight) {
+    const int A = static_cast<int>((rising ? pictureWidth : pictureHeight) * 0.6);
+    return {A, static_cast<int>(std::floor(A * std::tan(kSlope)))};
+}
+
 // Block sizes and shifts that come out 0 are held at 1 so every block stays visible.
 int atLeastOne(int value) { return value == 0 ? 1 : value; }
 
@@ -82,8 +96,8 @@ BlockPlane<States>::BlockPlane(int sizeRing, int numLines, int pictureWidth, int
       border_(border),
       relief_(relief),
       variant_(variant) {
-    layout_.Wu = static_cast<int>(pictureWidth * kFactorScreen);
-    layout_.Hu = static_cast<int>(pictureHeight * kFactorScreen);
+    layout_.Wu = usable(pictureWidth);
+    layout_.Hu = usable(pictureHeight);
     support::trace("Dibujando en un rectangulo %d %d\n", layout_.Hu, layout_.Wu);
     if (variant_.traceLatticeSize) support::trace("Altura en celulas %d Ancho en celulas %d\n", numLines, sizeRing);
 
@@ -214,8 +228,9 @@ void BlockPlane<States>::layOutWall(int pictureWidth, int pictureHeight) {
     PlaneLayout& f = layout_;
     const bool rising = axis_ == 1;
     const double slope = std::tan(kSlope);
-    f.A = static_cast<int>((rising ? pictureWidth : pictureHeight) * 0.6);
-    f.T = static_cast<int>(std::floor(f.A * slope));
+    const WallRun run = wallRun(rising, pictureWidth, pictureHeight);
+    f.A = run.A;
+    f.T = run.T;
     f.U = f.Hu - f.T;
     f.D = static_cast<int>(std::floor(std::sqrt(double(f.A) * f.A + double(f.T) * f.T)));
 
@@ -438,5 +453,11 @@ void BlockPlane<States>::stampInImage(graphics::Picture& picture) const {
 
 template class BlockPlane<2>;
 template class BlockPlane<3>;
+
+bool hasIsometricLayout(int axis, int pictureWidth, int pictureHeight) {
+    if (axis == 0 || axis == 1) return usable(pictureHeight) >= wallRun(axis == 1, pictureWidth, pictureHeight).T;
+    if (axis == 2 || axis == 3) return usable(pictureWidth) >= 1 && usable(pictureHeight) >= 1;
+    return false;
+}
 
 }  // namespace display

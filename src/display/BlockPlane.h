@@ -41,6 +41,11 @@ struct PlaneLayout {
     int TW = 0;  ///< tile width, after the axis-3 growth
 };
 
+/// Whether a picture of `pictureWidth` × `pictureHeight` pixels has a block layout on `axis`
+/// (0 to 3) for a lattice with rows and columns: false exactly where BlockPlane lays out
+/// nothing for such a lattice (see below).
+bool hasIsometricLayout(int axis, int pictureWidth, int pictureHeight);
+
 /// What tells the two simulators' planes apart besides their number of states.
 struct PlaneVariant {
     double lineWidth = 0.25;                  ///< outline width of every face

@@ -3,6 +3,7 @@
 #include "window/FileDrops.h"
 #include "window/ImageView.h"
 #include "window/WindowPlacement.h"
+#include "display/BlockPlane.h"
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -259,6 +261,7 @@ void SimulatorController::start() {
         alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
         return;
     }
+    if (enable3D_ && !layoutAccepted(view)) return;
     if (!(useInputFile_ ? fileStart() : randomStart(view))) return;
     enter(RunState::Ready);
     writeCounters();
@@ -274,6 +277,48 @@ bool SimulatorController::sizeAccepted(int columns, int rows) {
               .arg(rows)
               .arg(automata::kMinSide)
               .arg(automata::kMaxCells));
+    return false;
+}
+
+bool SimulatorController::layoutAccepted(QSize view) {
+    const int axis = controls_.popupOrientation->currentData().toInt();
+    const int width = view.width();
+    const int height = view.height();
+    if (display::hasIsometricLayout(axis, width, height)) return true;
+    // Without it the picture would stay empty; say what would fit instead.
+    QStringList fitting;
+    for (int i = 0; i < controls_.popupOrientation->count(); ++i)
+        if (display::hasIsometricLayout(controls_.popupOrientation->itemData(i).toInt(), width, height))
+            fitting << QStringLiteral("\u201c%1\u201d").arg(controls_.popupOrientation->itemText(i));
+    QStringList sizes;
+    // A taller or a narrower picture always fits in the end; the searches stop there.
+    int taller = std::max(height, 1);
+    while (!display::hasIsometricLayout(axis, width, taller) && taller < 4 * width + 8) ++taller;
+    if (display::hasIsometricLayout(axis, width, taller))
+        sizes << QStringLiteral("at least %1 pixels high").arg(taller);
+    int narrower = width;
+    while (narrower > 1 && !display::hasIsometricLayout(axis, narrower, height)) --narrower;
+    if (narrower >= 1 && display::hasIsometricLayout(axis, narrower, height))
+        sizes << QStringLiteral("at most %1 pixels wide").arg(narrower);
+    QString reason = QStringLiteral("With the orientation \u201c%1\u201d, a picture of %2 x %3 pixels has no room for "
+                                    "the lattice's rows.")
+                         .arg(controls_.popupOrientation->currentText())
+                         .arg(width)
+                         .arg(height);
+    // "a", "a or b", "a, b or c".
+    const auto either = [](QStringList items) {
+        const QString last = items.takeLast();
+        return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    };
+    QStringList remedies;
+    if (!sizes.isEmpty()) remedies << QStringLiteral("make the lattice window's picture %1").arg(either(sizes));
+    if (!fitting.isEmpty()) remedies << QStringLiteral("choose %1").arg(either(fitting));
+    if (!remedies.isEmpty()) {
+        QString remedy = remedies.join(QStringLiteral(", or "));
+        remedy[0] = remedy[0].toUpper();
+        reason += QLatin1Char(' ') + remedy + QLatin1Char('.');
+    }
+    alert(QStringLiteral("The 3D picture does not fit the lattice window."), reason.toStdString());
     return false;
 }
 

@@ -133,6 +133,9 @@ private:
     void revealLattice();
     /// Sets the state, starts or stops the animation as it asks and shows its run controls.
     void enter(RunState state);
+    /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
+    /// orientation, saying what would fit; true when fine.
+    bool layoutAccepted(QSize view);
     bool randomStart(QSize view);
     bool fileStart();
     /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.

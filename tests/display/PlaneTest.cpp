@@ -182,6 +182,25 @@ TEST(PlaneLayout, SizesWithoutALayoutGiveAnEmptyPlane) {
     }
 }
 
+// The check a window makes before Start agrees with the planes themselves, on both sides of
+// each limit: axis 1 runs out of height at about 1.88 times as wide as high.
+TEST(PlaneLayout, TheLayoutCheckAgreesWithThePlanes) {
+    std::vector<std::pair<int, int>> sizes = {{0, 0}, {1, 1}, {2, 2}, {1, 300}, {300, 1}, {3, 2}, {800, 600}, {600, 800}};
+    for (int W = 740; W <= 770; ++W) sizes.emplace_back(W, 400);
+    for (int H = 520; H <= 540; ++H) sizes.emplace_back(1000, H);
+    int without = 0;
+    for (int axis = -1; axis <= 4; ++axis)
+        for (const auto& [W, H] : sizes) {
+            SCOPED_TRACE(testing::Message() << W << "x" << H << ", axis " << axis);
+            const tolvika::Plane plane = makeTolvika({7, 5, W, H, axis});
+            EXPECT_EQ(display::hasIsometricLayout(axis, W, H), plane.width() > 0);
+            without += plane.width() == 0;
+        }
+    EXPECT_GT(without, 2 * static_cast<int>(sizes.size()));  // the limits were crossed, not only the bad axes
+    EXPECT_FALSE(display::hasIsometricLayout(1, 1000, 500));
+    EXPECT_TRUE(display::hasIsometricLayout(0, 1000, 500));
+}
+
 TEST(PlaneFaces, CornersFollowTheOrientation) {
     enum Face { Front, Lid, Side };
     struct Case {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -166,6 +168,47 @@ TEST_F(TolvikaWindow, AClosedLatticeWindowComesBack) {
     lattice->showMinimized();
     click("btnStep");
     EXPECT_FALSE(lattice->isMinimized());
+}
+
+// A 3D Start whose picture would have no room for the lattice's rows is refused with what
+// would fit, rather than showing an empty picture; the sizes it names do fit.
+TEST_F(TolvikaWindow, AnIsometricStartWithoutRoomIsRefusedWithWhatFits) {
+    click("btnStart");  // the fields get a lattice size
+    click("btnClear");
+    click("chkBoxEnable3D");
+    auto* orientation = control<QComboBox>("popupOrientation");
+    orientation->setCurrentIndex(1);  // a wall rising to the right
+    controller.latticeWindow()->resize(400, 150);
+    controller.latticeWindow()->layout()->activate();
+    ASSERT_EQ(controller.latticeView()->size(), QSize(400, 150));
+    const QImage before = controller.latticeView()->image();
+    click("btnStart");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.front(), "The 3D picture does not fit the lattice window.");
+    const QString reason = dialogs.reasons.front();
+    EXPECT_TRUE(reason.contains("\u201cWall rising to the right\u201d, a picture of 400 x 150 pixels")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("choose \u201cWall falling to the right\u201d, \u201cTurned field\u201d or \u201cField\u201d"))
+        << reason.toStdString();
+    EXPECT_EQ(controller.runState(), window::RunState::Idle);
+    EXPECT_EQ(controller.latticeView()->image(), before);
+
+    // Each size the message names gives a picture with blocks in it.
+    const QRegularExpression named("at least (\\d+) pixels high or at most (\\d+) pixels wide");
+    const QRegularExpressionMatch match = named.match(reason);
+    ASSERT_TRUE(match.hasMatch()) << reason.toStdString();
+    for (const QSize size : {QSize(400, match.captured(1).toInt()), QSize(match.captured(2).toInt(), 150)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        controller.latticeWindow()->resize(size);
+        controller.latticeWindow()->layout()->activate();
+        click("btnStart");
+        EXPECT_EQ(dialogs.errors.size(), 1);
+        EXPECT_GT(controller.drawer3D().plane()->width(), 0);
+    }
+    // One pixel less is refused again.
+    controller.latticeWindow()->resize(400, match.captured(1).toInt() - 1);
+    controller.latticeWindow()->layout()->activate();
+    click("btnStart");
+    EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
 }  // namespace
