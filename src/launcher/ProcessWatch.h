@@ -5,8 +5,12 @@
 
 namespace vorlane {
 
-/// Watches the process `pid` from the moment the watch is made. Letting the watch go never
-/// affects the process. Not copyable: a watch stands for one process.
+/// Watches the process `pid` from the moment the watch is made, through a pidfd: once that
+/// process has ended, the watch never takes a later process under the same id for it, neither
+/// in `running()` nor in `signal()`. Make the watch right after starting the process, while the
+/// id is surely its own. Where the kernel has no pidfd (before Linux 5.3), the watch goes by
+/// the id alone. Letting the watch go never affects the process. Not copyable: a watch stands
+/// for one process.
 class ProcessWatch {
 public:
     explicit ProcessWatch(pid_t pid);
@@ -22,7 +26,11 @@ public:
     bool signal(int signal) const;
 
 private:
+    static constexpr int kByIdAlone = -1;  // no pidfd to be had: the id is all there is
+    static constexpr int kEnded = -2;      // the process had ended before the watch was made
+
     pid_t pid_;
+    int pidfd_ = kByIdAlone;  // a pidfd, or one of the two values above
 };
 
 }  // namespace vorlane

@@ -31,6 +31,8 @@ std::unique_ptr<ProgramHandle> ProgramHandle::start(const QString& program, bool
     // standard output and error.
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) return nullptr;
+    // The program is not our child, so nothing keeps its id from being reused once it ends;
+    // the handle's watch takes hold of the process now, while the id is surely its own.
     return std::unique_ptr<ProgramHandle>(new ProgramHandle(pid, channel, secret));
 }
 
