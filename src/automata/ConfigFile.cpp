@@ -2,6 +2,7 @@
 
 #include "automata/Limits.h"
 #include "support/Trace.h"
+#include "support/Umask.h"
 
 #include <cassert>
 #include <cerrno>
@@ -289,9 +290,7 @@ bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody)
         // Keeping the owner needs privileges; a file we may replace is ours to own otherwise.
         [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~support::currentUmask();
     }
 
     std::FILE* file = ::fdopen(fd, "wb");

@@ -2,16 +2,12 @@
 
 #include "desktop/SimulatorChannel.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <csignal>
-
-#include <signal.h>
 
 namespace vorlane {
 
@@ -35,18 +31,12 @@ std::unique_ptr<ProgramHandle> ProgramHandle::start(const QString& program, bool
     // standard output and error.
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) return nullptr;
+    // The program is not our child, so nothing keeps its id from being reused once it ends;
+    // the handle's watch takes hold of the process now, while the id is surely its own.
     return std::unique_ptr<ProgramHandle>(new ProgramHandle(pid, channel, secret));
 }
 
-bool ProgramHandle::isTerminated() const {
-    if (::kill(static_cast<pid_t>(pid_), 0) != 0 && errno == ESRCH) return true;
-    // A process that has ended but was not yet reaped still answers the signal test.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid_));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() && line[close + 2] == 'Z';
-}
+bool ProgramHandle::isTerminated() const { return !process_.running(); }
 
 void ProgramHandle::activate() const {
     if (!channel_.isEmpty()) {
@@ -56,7 +46,7 @@ void ProgramHandle::activate() const {
     // Without a channel the window manager is asked to raise the program's windows.
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xdotool.isEmpty()) return;
-    QProcess::execute(xdotool, {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid_),
+    QProcess::execute(xdotool, {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid()),
                                 QStringLiteral("windowactivate"), QStringLiteral("%@")});
 }
 
@@ -64,7 +54,7 @@ void ProgramHandle::requestQuit() const {
     if (!channel_.isEmpty())
         desktop::sendRequest(channel_, secret_, desktop::kQuit);
     else
-        ::kill(static_cast<pid_t>(pid_), SIGTERM);
+        process_.signal(SIGTERM);
 }
 
 }  // namespace vorlane

@@ -1,6 +1,8 @@
 // ProgramHandle: a program the launcher started, which it can ask to come forward or to quit.
 #pragma once
 
+#include "launcher/ProcessWatch.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +21,7 @@ public:
 
     /// Whether the process has ended.
     bool isTerminated() const;
-    qint64 pid() const { return pid_; }
+    qint64 pid() const { return process_.pid(); }
 
     /// Brings the program's windows to the front: through the channel, or for a program
     /// without one by asking the window manager, where the desktop allows it.
@@ -30,9 +32,9 @@ public:
 
 private:
     ProgramHandle(qint64 pid, QString channel, QByteArray secret)
-        : pid_(pid), channel_(std::move(channel)), secret_(std::move(secret)) {}
+        : process_(static_cast<pid_t>(pid)), channel_(std::move(channel)), secret_(std::move(secret)) {}
 
-    qint64 pid_;
+    ProcessWatch process_;
     QString channel_;  // empty for a program without a channel
     QByteArray secret_;
 };

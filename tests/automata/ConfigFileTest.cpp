@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,20 @@ using automata::kLifeFormat;
 using testing_support::gridOf;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
+
+namespace {
+// Changes of the process's file-creation mask, counted by the umask below.
+std::atomic<int> umaskChanges{0};
+}  // namespace
+
+// Every umask call of this test program, the save's included, comes here, so that a test sees
+// whether a save changes the mask: it is shared by all threads, and a file that another thread
+// creates while it is changed, even for a moment, gets the wrong mode.
+extern "C" mode_t umask(mode_t mask) noexcept {
+    const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
+    if (previous != mask) umaskChanges.fetch_add(1);
+    return previous;
+}
 
 namespace {
 
@@ -241,6 +257,28 @@ TEST(ConfigFileWrite, ReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(ConfigFileWrite, ANewFileFollowsTheUmaskWhichTheSaveLeavesAlone) {
+    struct RestoreUmask {
+        mode_t mask;
+        ~RestoreUmask() { ::umask(mask); }
+    } restore{::umask(022)};
+    const struct { const char* what; mode_t umask; mode_t mode; } cases[] = {
+        {"022", 022, 0644}, {"027", 027, 0640}, {"077", 077, 0600}, {"002", 002, 0664}, {"000", 0, 0666},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::umask(c.umask);
+        const auto file = folder.path() / (std::string("new-") + c.what + ".txt");
+        const int changes = umaskChanges.load();
+        ASSERT_TRUE(automata::writePlainFile(file, kExcitableFormat, gridOf({"01", "10"})));
+        EXPECT_EQ(umaskChanges.load(), changes) << "the save changed the process's umask";
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
 }
 
 // Replacing a file needs only the folder's permission, so the file's own is asked for first.

@@ -1,6 +1,8 @@
 // The launcher with stand-in programs: starting, bringing forward, starting anew, quitting in
-// order, missing programs, a folder with spaces, Help; and the channel's secret.
+// order, missing programs, a folder with spaces, Help; the channel's secret; and the watch on a
+// started process, which must not follow its process id to another process.
 #include "launcher/Controller.h"
+#include "launcher/ProcessWatch.h"
 #include "FakeDialogs.h"
 #include "desktop/SimulatorChannel.h"
 #include "TestSupport.h"
@@ -12,8 +14,20 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <linux/filter.h>
+#include <linux/sched.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
@@ -175,6 +189,137 @@ TEST(SimulatorChannel, ActsOnlyOnRequestsThatCarryTheSecret) {
     EXPECT_TRUE(send("right-secret", desktop::kQuit));
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(quits, 1);
+}
+
+// What a watch did wrong, one bit each, or why a scenario could not run: a scenario runs in a
+// process of its own, which reports it as its exit status.
+enum : int {
+    kMissedTheRunning = 1,   // a running process counted as ended
+    kDidNotSignal = 2,       // a running process did not receive the signal
+    kCountedTheEnded = 4,    // an ended process, or a later one under its id, counted as running
+    kSaidItSignalled = 8,    // signalling an ended process was reported as done
+    kSignalledAnother = 16,  // a later process under the ended one's id received the signal
+    kNoNamespaces = 100,     // no user and pid namespaces here
+    kNoReuse = 101,          // the kernel would not hand out a chosen id (clone3 with set_tid)
+    kScenarioBroke = 102,
+};
+
+void expectNoFaults(int outcome) {
+    ASSERT_NE(outcome, kScenarioBroke);
+    EXPECT_FALSE(outcome & kMissedTheRunning) << "a running process counted as ended";
+    EXPECT_FALSE(outcome & kDidNotSignal) << "a running process did not receive the signal";
+    EXPECT_FALSE(outcome & kCountedTheEnded) << "an ended process, or a later one under its id, counted as running";
+    EXPECT_FALSE(outcome & kSaidItSignalled) << "a signal to an ended process was reported sent";
+    EXPECT_FALSE(outcome & kSignalledAnother) << "a later process under the ended one's id was signalled";
+}
+
+// Runs `scenario` in a child process and answers its exit status.
+template <class Scenario>
+int inChildProcess(Scenario scenario) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(scenario());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return kScenarioBroke;
+    return WEXITSTATUS(status);
+}
+
+// Makes pidfd_open fail in this process as it does on a kernel that has none.
+bool withoutPidfds() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Watches a child of this process from its start to its end, which leaves it unreaped.
+int watchAChildToItsEnd() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        for (;;) ::pause();
+    if (child < 0) return kScenarioBroke;
+    int outcome = 0;
+    const vorlane::ProcessWatch watch(child);
+    if (!watch.running()) outcome |= kMissedTheRunning;
+    if (!watch.signal(SIGTERM)) outcome |= kDidNotSignal;
+    siginfo_t end{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &end, WEXITED | WNOWAIT) != 0) return kScenarioBroke;
+    if (end.si_status != SIGTERM) outcome |= kDidNotSignal;
+    if (watch.running()) outcome |= kCountedTheEnded;
+    if (watch.signal(SIGTERM)) outcome |= kSaidItSignalled;
+    return outcome;
+}
+
+// Runs as the first process of a fresh pid namespace, where it may choose the id of a new
+// process: ends a watched process, gives its id to a second one and reports what the watch then
+// says and does. It reaps the first process itself, as the system does for a started program.
+int reuseAnId() {
+    // Held, so that a SIGTERM sent to the second process stays pending where it can be seen.
+    sigset_t held;
+    ::sigemptyset(&held);
+    ::sigaddset(&held, SIGTERM);
+    ::sigaddset(&held, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+
+    const pid_t first = ::fork();
+    if (first == 0)
+        for (;;) ::pause();
+    if (first < 0) return kScenarioBroke;
+    int outcome = 0;
+    const vorlane::ProcessWatch watch(first);
+    if (!watch.running()) outcome |= kMissedTheRunning;
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+
+    pid_t sameId = first;
+    clone_args args{};
+    args.exit_signal = SIGCHLD;
+    args.set_tid = reinterpret_cast<std::uintptr_t>(&sameId);
+    args.set_tid_size = 1;
+    const long second = ::syscall(SYS_clone3, &args, sizeof args);
+    if (second == 0) {
+        sigset_t go;
+        ::sigemptyset(&go);
+        ::sigaddset(&go, SIGUSR1);
+        int signal = 0;
+        ::sigwait(&go, &signal);
+        sigset_t pending;
+        ::sigpending(&pending);
+        ::_exit(::sigismember(&pending, SIGTERM) ? 1 : 0);
+    }
+    if (second != first) return kNoReuse;
+    if (watch.running()) outcome |= kCountedTheEnded;
+    if (watch.signal(SIGTERM)) outcome |= kSaidItSignalled;
+    // SIGUSR1 comes after anything the watch sent, so the second process sees that first.
+    ::kill(static_cast<pid_t>(second), SIGUSR1);
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(second), &status, 0) != second || !WIFEXITED(status)) return kScenarioBroke;
+    if (WEXITSTATUS(status) != 0) outcome |= kSignalledAnother;
+    return outcome;
+}
+
+TEST(ProcessWatch, FollowsItsProcessToItsEndWithOrWithoutPidfds) {
+    for (const bool byIdAlone : {false, true}) {
+        SCOPED_TRACE(byIdAlone ? "by id alone" : "through a pidfd");
+        expectNoFaults(inChildProcess([&]() -> int {
+            if (byIdAlone && !withoutPidfds()) return kScenarioBroke;
+            return watchAChildToItsEnd();
+        }));
+    }
+}
+
+TEST(ProcessWatch, AProcessThatEndedIsNotMistakenForTheNextOneUnderItsId) {
+    const int outcome = inChildProcess([]() -> int {
+        // Only a process with a single thread may enter a new user namespace; this copy has one.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) return kNoNamespaces;
+        return inChildProcess(reuseAnId);
+    });
+    if (outcome == kNoNamespaces) GTEST_SKIP() << "no user and pid namespaces to reuse a process id in";
+    if (outcome == kNoReuse) GTEST_SKIP() << "the kernel cannot give a new process a chosen id";
+    expectNoFaults(outcome);
 }
 
 }  // namespace
