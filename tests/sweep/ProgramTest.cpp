@@ -1,6 +1,6 @@
 // The vorlane-sweep program run as a user runs it: errors that run nothing, outputs that are
-// whole or untouched, repeatable output free of trace lines, shards spread by GNU parallel, and
-// seed 1 against a fresh window.
+// whole or untouched, repeatable output free of trace lines, shards spread by GNU parallel and
+// by the manual's Slurm array, and seed 1 against a fresh window.
 #include "SweepTestSupport.h"
 #include "TestSupport.h"
 
@@ -33,6 +33,7 @@ namespace {
 
 const std::string kProgram = VORLANE_SWEEP_PROGRAM;
 const std::string kFreshWindow = FRESH_WINDOW_PROGRAM;
+const std::string kSweepManual = VORLANE_SWEEP_MANUAL;
 
 namespace fs = std::filesystem;
 
@@ -334,6 +335,100 @@ TEST(SweepProgram, ShardsUnderGnuParallelJoinIntoTheWholeSweep) {
         EXPECT_LT(linesOf(readText(folder.path() / part)).size(), linesOf(whole.out).size()) << part;
     EXPECT_EQ(readText(folder.path() / "sweep.csv"), whole.out);
     EXPECT_EQ(linesOf(whole.out).size(), 17u);
+}
+
+// The ```sh blocks of `text`, in order.
+std::vector<std::string> shellBlocks(const std::string& text) {
+    const std::string open = "```sh\n";
+    std::vector<std::string> blocks;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find("```", at);
+        if (end == std::string::npos) break;
+        blocks.push_back(text.substr(at, end - at));
+        at = end + 3;
+    }
+    return blocks;
+}
+
+// Every `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Stands in for Slurm: sbatch runs an array's tasks here and now, one after another, with the
+// variables Slurm gives each task, and a --wrap command at once; scancel has nothing to cancel.
+constexpr const char* kFakeSbatch = R"(#!/bin/bash
+array= wrap= script= parsable=
+exports=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --array=*) array=${1#--array=} ;;
+    --export=ALL,*) IFS=, read -ra more <<<"${1#--export=ALL,}"; exports+=("${more[@]}") ;;
+    --export=*) echo "sbatch stand-in: only --export=ALL,... is known" >&2; exit 1 ;;
+    --wrap) wrap=$2; shift ;;
+    --parsable) parsable=1 ;;
+    --*) ;;
+    *) script=$1 ;;
+  esac
+  shift
+done
+id=$((RANDOM + 1000))
+if [ -n "$wrap" ]; then
+  sh -c "$wrap"
+else
+  tasks=()
+  for part in ${array//,/ }; do
+    if [[ $part == *-* ]]; then tasks+=($(seq "${part%-*}" "${part#*-}")); else tasks+=("$part"); fi
+  done
+  for task in "${tasks[@]}"; do
+    env "${exports[@]}" SLURM_ARRAY_JOB_ID=$id SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=${#tasks[@]} \
+      SLURM_ARRAY_TASK_MIN=${tasks[0]} SLURM_ARRAY_TASK_MAX=${tasks[-1]} bash "$script" ||
+      echo "sbatch stand-in: task $task failed" >&2
+  done
+fi
+if [ -n "$parsable" ]; then echo $id; fi
+)";
+
+// The manual's Slurm job array as a user types it, with a small sweep for ARGS: the whole array
+// joins into the whole sweep, and after a shard is lost, re-running that shard alone as the
+// manual says puts its rows back.
+TEST(SweepProgram, TheManualsSlurmArrayAndTheRerunOfOneShard) {
+    const std::string manual = readText(kSweepManual);
+    const std::size_t section = manual.find("### A Slurm job array");
+    ASSERT_NE(section, std::string::npos) << kSweepManual;
+    const std::vector<std::string> blocks = shellBlocks(manual.substr(section, manual.find("\n## ", section) - section));
+    ASSERT_EQ(blocks.size(), 3u) << "the script, the submission and the re-run of one shard";
+    const std::size_t array = blocks[2].find("--array=");
+    ASSERT_NE(array, std::string::npos) << blocks[2];
+    const std::string rerunShard = blocks[2].substr(array + 8, blocks[2].find_first_not_of("0123456789", array + 8) - array - 8);
+    ASSERT_FALSE(rerunShard.empty()) << blocks[2];
+
+    ScratchFolder folder;
+    const std::string args =
+        "--simulator tolvika --rows 10 --columns 9 --steps 12 --rules B3/S23,B36/S23 --densities 0.7:0.3 --starts 5";
+    const ProgramRun whole = sweepRun(args, folder);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    // Eight shards of the ten runs: every shard holds a run, so a lost one shows in the join.
+    const auto withArgs = [&](const std::string& text) { return replaced(replaced(text, "ARGS", args), "N=64", "N=8"); };
+    fs::create_directory(folder.path() / "bin");
+    fs::create_symlink(kProgram, folder.path() / "bin" / "vorlane-sweep");
+    folder.write("bin/sbatch", kFakeSbatch);
+    folder.write("bin/scancel", "#!/bin/sh\n");
+    for (const char* tool : {"bin/sbatch", "bin/scancel"}) fs::permissions(folder.path() / tool, fs::perms(0755));
+    folder.write("sweep.sbatch", withArgs(blocks[0]));
+    const std::string lost = "part-" + rerunShard + ".csv";
+    folder.write("session.sh", withArgs(blocks[1]) + "cp sweep.csv whole-array.csv && rm " + lost + " sweep.csv\n" +
+                                   withArgs(blocks[2]));
+
+    const std::string command = "cd " + shellQuoted(folder.path().string()) +
+                                " && PATH=\"$PWD/bin:$PATH\" bash session.sh </dev/null >session.out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readText(folder.path() / "session.out");
+    EXPECT_EQ(readText(folder.path() / "whole-array.csv"), whole.out);
+    EXPECT_EQ(readText(folder.path() / "sweep.csv"), whole.out) << readText(folder.path() / "session.out");
 }
 
 // A window's first random start draws from a generator nobody seeded, which is seed 1.
