@@ -1,7 +1,6 @@
 #include "sweep/Arguments.h"
 
 #include "automata/ConfigFile.h"
-#include "sweep/CsvRows.h"
 #include "automata/Limits.h"
 
 #include <algorithm>
@@ -47,10 +46,13 @@ std::string inQuotes(std::string_view text) {
     return out;
 }
 
+// A number for a message, as a person would write it: 0.6 + 0.3 + 0.2 is 1.0999999999999999 in
+// doubles, but 1.1 to the user. Fifteen significant digits drop that rounding and keep every
+// digit by which a refused sum differs from 1 (more than 1e-9). Locale-free, like the rows.
 std::string numberText(double value) {
-    std::string text;
-    appendNumber(text, value);
-    return text;
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    return std::string(text, end);
 }
 
 // ---- Values --------------------------------------------------------------------------------

@@ -1,18 +1,15 @@
 // vorlane-sweep: the automata without windows, over a grid of parameters, written as CSV.
 #include "sweep/Arguments.h"
+#include "sweep/OutputFile.h"
 #include "sweep/Progress.h"
 #include "sweep/SweepRunner.h"
 #include "support/Trace.h"
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -22,60 +19,10 @@ constexpr int kBadArguments = 2;
 // Rows are small and many; a large buffer keeps writing out of the sweep's time.
 constexpr std::size_t kOutputBuffer = std::size_t{1} << 20;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 int badArguments(const std::string& message) {
     std::fprintf(stderr, "vorlane-sweep: %s\nTry 'vorlane-sweep --help'.\n", message.c_str());
     return kBadArguments;
 }
-
-// The sweep's own output files, opened before anything runs. A file this program created is
-// removed again if the other cannot be opened, so a bad path leaves nothing behind.
-class OutputFiles {
-public:
-    support::Result<> open(const sweep::SweepPlan& plan) {
-        if (!plan.output.empty()) {
-            if (support::Result<> opened = openOne(plan.output, rows_); !opened) return opened;
-        }
-        if (!plan.history.empty()) {
-            if (support::Result<> opened = openOne(plan.history, history_); !opened) {
-                rows_.reset();
-                for (const std::string& path : created_) std::remove(path.c_str());
-                return opened;
-            }
-        }
-        return {};
-    }
-
-    std::FILE* rows() const { return rows_ ? rows_.get() : stdout; }
-    std::FILE* history() const { return history_.get(); }
-
-    // fclose reports the write errors that buffering held back.
-    bool close() {
-        bool ok = true;
-        if (rows_) ok = std::fclose(rows_.release()) == 0 && ok;
-        if (history_) ok = std::fclose(history_.release()) == 0 && ok;
-        return ok;
-    }
-
-private:
-    support::Result<> openOne(const std::filesystem::path& path, FilePtr& file) {
-        struct stat before {};
-        const bool existed = ::stat(path.c_str(), &before) == 0;
-        file.reset(std::fopen(path.c_str(), "wb"));
-        if (!file) return support::fail("cannot write '" + path.string() + "': " + std::strerror(errno));
-        std::setvbuf(file.get(), nullptr, _IOFBF, kOutputBuffer);
-        if (!existed) created_.push_back(path.string());
-        return {};
-    }
-
-    FilePtr rows_;
-    FilePtr history_;
-    std::vector<std::string> created_;
-};
 
 }  // namespace
 
@@ -93,8 +40,17 @@ int main(int argc, char** argv) {
     }
     const sweep::SweepPlan& plan = parsed.plan;
 
-    OutputFiles files;
-    if (support::Result<> opened = files.open(plan); !opened) return badArguments(opened.error());
+    // Every output is made before anything runs, and none replaces a file before the sweep has
+    // finished: a refused, failed or interrupted sweep leaves the files as they were.
+    sweep::removeTemporariesOnSignal();
+    sweep::OutputFile rows;
+    sweep::OutputFile history;
+    if (!plan.output.empty()) {
+        if (support::Result<> opened = rows.open(plan.output); !opened) return badArguments(opened.error());
+    }
+    if (!plan.history.empty()) {
+        if (support::Result<> opened = history.open(plan.history); !opened) return badArguments(opened.error());
+    }
     if (plan.output.empty()) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
     for (const std::string& note : parsed.notes) std::fprintf(stderr, "vorlane-sweep: note: %s\n", note.c_str());
 
@@ -106,12 +62,15 @@ int main(int argc, char** argv) {
         progress.emplace(stderr, runs, runs * (std::int64_t{plan.steps} + 1) * plan.cells());
     }
 
-    const support::Result<> swept =
-        sweep::runSweep(plan, {files.rows(), files.history(), progress ? &*progress : nullptr});
-    const bool closed = files.close();
-    if (!swept || !closed || std::fflush(stdout) != 0) {
+    support::Result<> swept =
+        sweep::runSweep(plan, {plan.output.empty() ? stdout : rows.stream(), history.stream(), progress ? &*progress : nullptr});
+    // The rows last: a rows file in its place means the history is in its place too.
+    if (swept && history.stream()) swept = history.commit();
+    if (swept && rows.stream()) swept = rows.commit();
+    if (swept && std::fflush(stdout) != 0) swept = support::fail("cannot finish writing the output");
+    if (!swept) {
         if (progress) std::fputc('\n', stderr);
-        std::fprintf(stderr, "vorlane-sweep: %s\n", !swept ? swept.error().c_str() : "cannot finish writing the output");
+        std::fprintf(stderr, "vorlane-sweep: %s\n", swept.error().c_str());
         return kFailed;
     }
     return 0;

@@ -68,6 +68,11 @@ TEST(SweepArguments, EveryBadValueIsRefusedWithItsName) {
         {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.6:0.4", "'0.6:0.4' is not 3 densities rest:excited:refractory"},
         {"--simulator tolvika --rows 8 --columns 6 --steps 5 --rules B3/S23 --densities 0.6:0.3:0.1", "is not 2 densities death:alive"},
         {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.5:0.3:0.1", "'0.5:0.3:0.1' sums to 0.9, not 1"},
+        // Sums as a person would write them, not with the rounding of their doubles, and still
+        // with every digit that tells them from 1.
+        {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.6:0.3:0.2", "'0.6:0.3:0.2' sums to 1.1, not 1"},
+        {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.3:0.3:0.3", "'0.3:0.3:0.3' sums to 0.9, not 1"},
+        {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.6:0.3:0.100000002", "sums to 1.000000002, not 1"},
         {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities -0.1:0.6:0.5", "-0.1 is not between 0 and 1"},
         {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities nan:0.5:0.5", "'nan' is not a number"},
         {"--simulator quendra --rows 8 --columns 6 --steps 5 --thresholds 1:8 --densities 0.6:0.3:0.1x", "'0.1x' is not a number"},

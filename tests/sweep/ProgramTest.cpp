@@ -1,13 +1,24 @@
-// The vorlane-sweep program run as a user runs it: errors that run nothing, repeatable output
-// free of trace lines, shards spread by GNU parallel, and seed 1 against a fresh window.
+// The vorlane-sweep program run as a user runs it: errors that run nothing, outputs that are
+// whole or untouched, repeatable output free of trace lines, shards spread by GNU parallel and
+// by the manual's Slurm array, and seed 1 against a fresh window.
 #include "SweepTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using sweep_testing::Csv;
 using sweep_testing::parseCsv;
@@ -22,6 +33,9 @@ namespace {
 
 const std::string kProgram = VORLANE_SWEEP_PROGRAM;
 const std::string kFreshWindow = FRESH_WINDOW_PROGRAM;
+const std::string kSweepManual = VORLANE_SWEEP_MANUAL;
+
+namespace fs = std::filesystem;
 
 ProgramRun sweepRun(const std::string& line, const ScratchFolder& folder) {
     return runProgram(kProgram, words(line), folder.path());
@@ -69,6 +83,198 @@ TEST(SweepProgram, BadArgumentsRunNothingAndLeaveNoFile) {
     const ProgramRun help = sweepRun("--help", folder);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: vorlane-sweep")) << help.out;
+}
+
+// What a folder holds: every entry by name, a file with its bytes (a long one by its size and a
+// hash of them, to keep failure messages short), a link with its target. A temporary left
+// behind shows as an entry of its own.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            contents[name] = "folder";
+        } else {
+            const std::string bytes = readText(entry.path());
+            contents[name] = bytes.size() <= 200 ? bytes
+                                                 : std::to_string(bytes.size()) + " bytes, hash " +
+                                                       std::to_string(std::hash<std::string>{}(bytes));
+        }
+    }
+    return contents;
+}
+
+// Runs `sh -c script` with the program as $0 and `args` after it, for a script that sets the
+// program's limits or umask and then executes it.
+ProgramRun shellRun(const std::string& script, const std::vector<std::string>& args, const ScratchFolder& capture) {
+    std::vector<std::string> all{"-c", script, kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram("/bin/sh", all, capture.path());
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A sweep whose first run never ends but whose history grows fast: it is always midway.
+const std::vector<std::string> kEndless =
+    words("--simulator tolvika --rows 4 --columns 4 --steps 1000000000 --rules B3/S23 --densities 0.5:0.5 --quiet");
+// A short sweep with a history of some 30 kB.
+const std::vector<std::string> kShort =
+    words("--simulator quendra --rows 8 --columns 8 --steps 2000 --thresholds 1:8,2:3 --densities 0.6:0.3:0.1 --quiet");
+
+TEST(SweepProgram, ARefusedSweepLeavesEveryFileAsItWas) {
+    ScratchFolder folder;
+    ScratchFolder capture;
+    folder.write("rows.csv", "rows from before\n");
+    folder.write("history.csv", "history from before\n");
+    fs::create_directory(folder.path() / "sub");
+    const auto at = [&](const std::string& name) { return (folder.path() / name).string(); };
+    // Either output refused while the other could be made; the one that can must not be emptied.
+    struct Case { std::string rows; std::string history; std::string message; };
+    const Case cases[] = {
+        {at("rows.csv"), at("no-such-folder/h.csv"), "cannot write '" + at("no-such-folder/h.csv") + "'"},
+        {at("no-such-folder/r.csv"), at("history.csv"), "cannot write '" + at("no-such-folder/r.csv") + "'"},
+        {at("rows.csv"), at("sub"), "cannot write '" + at("sub") + "': Is a directory"},
+        {at("rows.csv"), at("rows.csv/h.csv"), "cannot write '" + at("rows.csv/h.csv") + "': Not a directory"},
+    };
+    const std::map<std::string, std::string> before = contentsOf(folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.history);
+        const ProgramRun run = runProgram(kProgram, kShort + std::vector<std::string>{"-o", c.rows, "--history", c.history},
+                                          capture.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(contentsOf(folder.path()), before);
+    }
+}
+
+// Starts the program in the background, its outputs dropped, with the default action for the
+// signals this test sends whatever the test runner ignores.
+pid_t startProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> all{kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(error, 0);
+    return error == 0 ? pid : -1;
+}
+
+// Whether a file in `folder` has bytes it did not have in `before` (sizes by name).
+bool somethingWritten(const fs::path& folder, const std::map<std::string, std::uintmax_t>& before) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::uintmax_t size = entry.file_size(error);
+        if (error) continue;
+        const auto known = before.find(entry.path().filename().string());
+        if (known == before.end() ? size > 0 : size != known->second) return true;
+    }
+    return false;
+}
+
+TEST(SweepProgram, AnInterruptedSweepLeavesEveryFileAsItWas) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchFolder folder;
+        folder.write("rows.csv", "rows from before\n");
+        const std::map<std::string, std::string> before = contentsOf(folder.path());
+        const std::map<std::string, std::uintmax_t> sizes{{"rows.csv", before.at("rows.csv").size()}};
+
+        const pid_t pid = startProgram(kEndless + std::vector<std::string>{"-o", (folder.path() / "rows.csv").string(),
+                                                                           "--history", (folder.path() / "history.csv").string()});
+        ASSERT_GT(pid, 0);
+        // Wait until the sweep has written a part of its history. The limit only keeps a broken
+        // build from hanging the test.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool running = true;
+        while (!somethingWritten(folder.path(), sizes) && std::chrono::steady_clock::now() < giveUp) {
+            int ignored = 0;
+            if (::waitpid(pid, &ignored, WNOHANG) == pid) {
+                running = false;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(running) << "the sweep ended by itself";
+        const bool wrote = somethingWritten(folder.path(), sizes);
+        ::kill(pid, wrote ? signal : SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(wrote) << "the sweep wrote nothing";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(contentsOf(folder.path()), before);
+    }
+}
+
+TEST(SweepProgram, ASweepThatFailsWhileWritingLeavesEveryFileAsItWas) {
+    ScratchFolder folder;
+    ScratchFolder capture;
+    folder.write("rows.csv", "rows from before\n");
+    const std::map<std::string, std::string> before = contentsOf(folder.path());
+    // Files may grow to 4 kB only, and writing past that fails instead of ending the program: the
+    // rows fit, the history does not.
+    const ProgramRun run = shellRun("ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\"",
+                                    kShort + std::vector<std::string>{"-o", (folder.path() / "rows.csv").string(), "--history",
+                                                                      (folder.path() / "history.csv").string()},
+                                    capture);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write the history"), std::string::npos) << run.err;
+    EXPECT_EQ(contentsOf(folder.path()), before);
+}
+
+// A finished sweep writes its files as a plain write of them would: through a link to the file,
+// with the permissions the file had or the umask gives a new one, and straight into devices and
+// open descriptors.
+TEST(SweepProgram, AFinishedSweepWritesWhereAPlainWriteWould) {
+    ScratchFolder folder;
+    ScratchFolder capture;
+    const ProgramRun expected = runProgram(kProgram, kShort, capture.path());
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    folder.write("rows.csv", "rows from before\n");
+    fs::permissions(folder.path() / "rows.csv", fs::perms(0604));
+    fs::create_symlink("rows.csv", folder.path() / "link.csv");
+    const ProgramRun run =
+        shellRun("umask 027 && exec \"$0\" \"$@\"",
+                 kShort + std::vector<std::string>{"-o", (folder.path() / "link.csv").string(), "--history",
+                                                   (folder.path() / "history.csv").string()},
+                 capture);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> after = contentsOf(folder.path());
+    EXPECT_EQ(after["link.csv"], "link to rows.csv");
+    EXPECT_EQ(readText(folder.path() / "rows.csv"), expected.out);
+    EXPECT_TRUE(readText(folder.path() / "history.csv").starts_with("combination,start,step,rest,excited,refractory\n"));
+    EXPECT_EQ(after.size(), 3u);
+    EXPECT_EQ(fs::status(folder.path() / "rows.csv").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(folder.path() / "history.csv").permissions(), fs::perms(0640));
+
+    const ProgramRun toNull = runProgram(kProgram, kShort + words("-o /dev/null"), capture.path());
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    // Standard output is a regular file here, reached through /proc.
+    const ProgramRun toStdout = runProgram(kProgram, kShort + words("-o /dev/stdout"), capture.path());
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, expected.out);
 }
 
 TEST(SweepProgram, TheSameSweepTwiceGivesIdenticalOutput) {
@@ -129,6 +335,100 @@ TEST(SweepProgram, ShardsUnderGnuParallelJoinIntoTheWholeSweep) {
         EXPECT_LT(linesOf(readText(folder.path() / part)).size(), linesOf(whole.out).size()) << part;
     EXPECT_EQ(readText(folder.path() / "sweep.csv"), whole.out);
     EXPECT_EQ(linesOf(whole.out).size(), 17u);
+}
+
+// The ```sh blocks of `text`, in order.
+std::vector<std::string> shellBlocks(const std::string& text) {
+    const std::string open = "```sh\n";
+    std::vector<std::string> blocks;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find("```", at);
+        if (end == std::string::npos) break;
+        blocks.push_back(text.substr(at, end - at));
+        at = end + 3;
+    }
+    return blocks;
+}
+
+// Every `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Stands in for Slurm: sbatch runs an array's tasks here and now, one after another, with the
+// variables Slurm gives each task, and a --wrap command at once; scancel has nothing to cancel.
+constexpr const char* kFakeSbatch = R"(#!/bin/bash
+array= wrap= script= parsable=
+exports=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --array=*) array=${1#--array=} ;;
+    --export=ALL,*) IFS=, read -ra more <<<"${1#--export=ALL,}"; exports+=("${more[@]}") ;;
+    --export=*) echo "sbatch stand-in: only --export=ALL,... is known" >&2; exit 1 ;;
+    --wrap) wrap=$2; shift ;;
+    --parsable) parsable=1 ;;
+    --*) ;;
+    *) script=$1 ;;
+  esac
+  shift
+done
+id=$((RANDOM + 1000))
+if [ -n "$wrap" ]; then
+  sh -c "$wrap"
+else
+  tasks=()
+  for part in ${array//,/ }; do
+    if [[ $part == *-* ]]; then tasks+=($(seq "${part%-*}" "${part#*-}")); else tasks+=("$part"); fi
+  done
+  for task in "${tasks[@]}"; do
+    env "${exports[@]}" SLURM_ARRAY_JOB_ID=$id SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=${#tasks[@]} \
+      SLURM_ARRAY_TASK_MIN=${tasks[0]} SLURM_ARRAY_TASK_MAX=${tasks[-1]} bash "$script" ||
+      echo "sbatch stand-in: task $task failed" >&2
+  done
+fi
+if [ -n "$parsable" ]; then echo $id; fi
+)";
+
+// The manual's Slurm job array as a user types it, with a small sweep for ARGS: the whole array
+// joins into the whole sweep, and after a shard is lost, re-running that shard alone as the
+// manual says puts its rows back.
+TEST(SweepProgram, TheManualsSlurmArrayAndTheRerunOfOneShard) {
+    const std::string manual = readText(kSweepManual);
+    const std::size_t section = manual.find("### A Slurm job array");
+    ASSERT_NE(section, std::string::npos) << kSweepManual;
+    const std::vector<std::string> blocks = shellBlocks(manual.substr(section, manual.find("\n## ", section) - section));
+    ASSERT_EQ(blocks.size(), 3u) << "the script, the submission and the re-run of one shard";
+    const std::size_t array = blocks[2].find("--array=");
+    ASSERT_NE(array, std::string::npos) << blocks[2];
+    const std::string rerunShard = blocks[2].substr(array + 8, blocks[2].find_first_not_of("0123456789", array + 8) - array - 8);
+    ASSERT_FALSE(rerunShard.empty()) << blocks[2];
+
+    ScratchFolder folder;
+    const std::string args =
+        "--simulator tolvika --rows 10 --columns 9 --steps 12 --rules B3/S23,B36/S23 --densities 0.7:0.3 --starts 5";
+    const ProgramRun whole = sweepRun(args, folder);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    // Eight shards of the ten runs: every shard holds a run, so a lost one shows in the join.
+    const auto withArgs = [&](const std::string& text) { return replaced(replaced(text, "ARGS", args), "N=64", "N=8"); };
+    fs::create_directory(folder.path() / "bin");
+    fs::create_symlink(kProgram, folder.path() / "bin" / "vorlane-sweep");
+    folder.write("bin/sbatch", kFakeSbatch);
+    folder.write("bin/scancel", "#!/bin/sh\n");
+    for (const char* tool : {"bin/sbatch", "bin/scancel"}) fs::permissions(folder.path() / tool, fs::perms(0755));
+    folder.write("sweep.sbatch", withArgs(blocks[0]));
+    const std::string lost = "part-" + rerunShard + ".csv";
+    folder.write("session.sh", withArgs(blocks[1]) + "cp sweep.csv whole-array.csv && rm " + lost + " sweep.csv\n" +
+                                   withArgs(blocks[2]));
+
+    const std::string command = "cd " + shellQuoted(folder.path().string()) +
+                                " && PATH=\"$PWD/bin:$PATH\" bash session.sh </dev/null >session.out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readText(folder.path() / "session.out");
+    EXPECT_EQ(readText(folder.path() / "whole-array.csv"), whole.out);
+    EXPECT_EQ(readText(folder.path() / "sweep.csv"), whole.out) << readText(folder.path() / "session.out");
 }
 
 // A window's first random start draws from a generator nobody seeded, which is seed 1.
