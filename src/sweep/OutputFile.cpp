@@ -1,5 +1,7 @@
 #include "sweep/OutputFile.h"
 
+#include "support/Umask.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rows are small and many; a large buffer keeps writing out of the sweep's time.
-constexpr std::size_t kOutputBuffer = std::size_t{1} << 20;
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 // A temporary's name keeps this much of its file's name and so stays below NAME_MAX.
@@ -64,18 +64,6 @@ private:
     sigset_t previous_{};
 };
 
-// The umask, read without umask(), which can only tell it by changing it. Linux shows it in
-// /proc/self/status; 022 is the usual one where it does not.
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (!line.starts_with("Umask:")) continue;
-        char* end = nullptr;
-        const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
-        if (end != line.c_str() + 6 && mask <= 0777) return static_cast<mode_t>(mask);
-    }
-    return 022;
-}
 
 }  // namespace
 
@@ -115,7 +103,7 @@ support::Result<> OutputFile::open(const fs::path& path) {
         if (error) return fail(error.value());
     }
 
-    mode_t mode = 0666 & ~currentUmask();
+    mode_t mode = 0666 & ~support::currentUmask();
     if (exists) {
         if (S_ISDIR(status.st_mode)) return fail(EISDIR);
         if (!S_ISREG(status.st_mode)) return openDirectly();

@@ -3,12 +3,16 @@
 
 #include "support/Result.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace sweep {
+
+/// Rows are small and many; a large buffer keeps writing out of the sweep's time.
+inline constexpr std::size_t kOutputBuffer = std::size_t{1} << 20;
 
 /// An output file of the sweep. A regular file, or a name not yet taken, is written to a hidden
 /// temporary ".NAME.XXXXXX" in the same folder, which `commit` renames onto the name: until then

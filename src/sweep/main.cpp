@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
-// Rows are small and many; a large buffer keeps writing out of the sweep's time.
-constexpr std::size_t kOutputBuffer = std::size_t{1} << 20;
 
 int badArguments(const std::string& message) {
     std::fprintf(stderr, "vorlane-sweep: %s\nTry 'vorlane-sweep --help'.\n", message.c_str());
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
     if (!plan.history.empty()) {
         if (support::Result<> opened = history.open(plan.history); !opened) return badArguments(opened.error());
     }
-    if (plan.output.empty()) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
+    if (plan.output.empty()) std::setvbuf(stdout, nullptr, _IOFBF, sweep::kOutputBuffer);
     for (const std::string& note : parsed.notes) std::fprintf(stderr, "vorlane-sweep: note: %s\n", note.c_str());
 
     // A bar redrawn between rows on the same terminal would garble both.
