@@ -16,9 +16,10 @@ int AnimationTimer::periodFor(int tenths) {
     return tenths > 0 ? tenths * 100 : 10;
 }
 
-void AnimationTimer::start(int tenths) {
+void AnimationTimer::start(int tenths, bool measured) {
     ticks_ = 0;
     stepsPerSecond_ = 0;
+    measured_ = measured;
     timer_->start(periodFor(tenths));
     speedLabel_->setText(speedText());
     tick_();
@@ -44,7 +45,7 @@ void AnimationTimer::count() {
 }
 
 QString AnimationTimer::speedText() const {
-    if (!isActive()) return QString();
+    if (!isActive() || !measured_) return QString();
     if (stepsPerSecond_ <= 0) return QStringLiteral("… steps/s");
     return QString::asprintf("%.1f steps/s", stepsPerSecond_);
 }

@@ -23,15 +23,17 @@ public:
     static int periodFor(int tenths);
 
     /// Starts anew with the period for `tenths` and ticks once at once, so the first step shows
-    /// without waiting a period.
-    void start(int tenths);
+    /// without waiting a period. Without `measured` (nothing to step, no lattice yet) the speed
+    /// label stays empty.
+    void start(int tenths, bool measured = true);
     /// Stops; no tick follows, not even one already due.
     void stop();
     bool isActive() const;
 
     /// Counts one tick of the running animation towards the measured speed.
     void count();
-    /// "12.3 steps/s" once a second of ticks is measured, "… steps/s" before; nothing when stopped.
+    /// "12.3 steps/s" once a second of ticks is measured, "… steps/s" before; nothing when stopped
+    /// or not measured.
     QString speedText() const;
 
 private:
@@ -41,6 +43,7 @@ private:
     QElapsedTimer clock_;  // since the first tick counted in `ticks_`
     int ticks_ = 0;
     double stepsPerSecond_ = 0;
+    bool measured_ = false;
 };
 
 }  // namespace window

@@ -34,6 +34,7 @@ struct CommonControls {
     ColorWell* wColorBackground = nullptr;
     ColorWell* wColorCubeBorder = nullptr;
     QSlider* sliderCellSize = nullptr;
+    QLineEdit* txtCellSize = nullptr;  ///< the cell size, as the other sliders show theirs
     QCheckBox* chkEnable3D = nullptr;
     QComboBox* popupOrientation = nullptr;
     QCheckBox* chkCubeEdges = nullptr;
@@ -85,6 +86,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.popupOrientation = ui.popupOrientation;
     c.txtWidth = ui.txtWidth;
     c.txtHeight = ui.txtHeight;
+    c.txtCellSize = ui.txtCellSize;
     c.btnRun = ui.btnRun;
     c.btnPlay = ui.btnPlay;
     c.btnStep = ui.btnStep;

@@ -22,18 +22,32 @@ constexpr qint64 kLargestPatternFile = qint64{64} << 20;
 void RlePatterns::refuse(const QString& message, const QString& reason) { dialogs_.showError(parent_, message, reason); }
 
 void RlePatterns::clickImport(RunState state, bool isometric) {
+    // What the window's state refuses is said before the user picks a file for nothing.
+    if (!canPlace(state, isometric)) return;
     const std::optional<QString> path = dialogs_.askImportPath(parent_, kRleKind);
     if (!path) return;
     importFile(*path, state, isometric);
 }
 
+bool RlePatterns::canPlace(RunState state, bool isometric) {
+    if (isAnimating(state)) {
+        refuse(QStringLiteral("Stop the simulation before importing a pattern."));
+        return false;
+    }
+    if (host_.activeGrid().size() == 0) {
+        refuse(QStringLiteral("There is no lattice to place the pattern on yet: start a simulation first."));
+        return false;
+    }
+    if (isometric) {
+        refuse(QStringLiteral("Patterns are placed on the flat view: start without 3D to import one."));
+        return false;
+    }
+    return true;
+}
+
 void RlePatterns::importFile(const QString& path, RunState state, bool isometric) {
-    if (isAnimating(state)) return refuse(QStringLiteral("Stop the simulation before importing a pattern."));
+    if (!canPlace(state, isometric)) return;
     const automata::Grid& grid = host_.activeGrid();
-    if (grid.size() == 0)
-        return refuse(QStringLiteral("There is no lattice to place the pattern on yet: start a simulation first."));
-    if (isometric)
-        return refuse(QStringLiteral("Patterns are placed on the flat view: start without 3D to import one."));
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

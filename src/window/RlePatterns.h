@@ -43,7 +43,8 @@ public:
     RlePatterns(desktop::UserDialogs& dialogs, QWidget* parent, PatternHost& host)
         : dialogs_(dialogs), parent_(parent), host_(host) {}
 
-    /// Asks for a pattern file and imports it.
+    /// Asks for a pattern file and imports it; a window that takes no pattern now (running,
+    /// without a lattice, isometric) is refused before any dialog.
     void clickImport(RunState state, bool isometric);
     /// Places the pattern in `path` at the centre of the active lattice, its top row upwards, and
     /// takes its rule into the rule fields; or says why not and changes nothing. Patterns go
@@ -53,6 +54,8 @@ public:
     void clickExport();
 
 private:
+    /// Whether a pattern can go onto the active lattice now; says why not.
+    bool canPlace(RunState state, bool isometric);
     void refuse(const QString& message, const QString& reason = QString());
 
     desktop::UserDialogs& dialogs_;

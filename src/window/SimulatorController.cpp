@@ -148,6 +148,9 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnClear, &QPushButton::clicked, this, &SimulatorController::clickClear);
     connect(c.sliderSpeed, &QSlider::valueChanged, this, &SimulatorController::speedChanged);
     connect(c.sliderTau, &QSlider::valueChanged, c.txtTau, [field = c.txtTau](int tau) { field->setText(QString::number(tau)); });
+    connect(c.sliderCellSize, &QSlider::valueChanged, c.txtCellSize,
+            [field = c.txtCellSize](int size) { field->setText(QString::number(size)); });
+    c.txtCellSize->setText(QString::number(c.sliderCellSize->value()));
     connect(c.btnSave, &QPushButton::clicked, this, &SimulatorController::clickSaveAs);
     connect(c.btnLoad, &QPushButton::clicked, this, &SimulatorController::clickLoadFile);
     connect(c.btnHelp, &QPushButton::clicked, this, [this] { manual_.open(); });
@@ -396,8 +399,9 @@ bool SimulatorController::fileStart() {
 
 void SimulatorController::enter(RunState state) {
     state_ = state;
+    // Play before any Start animates nothing, and no speed is shown for it.
     if (isAnimating(state))
-        animation_->start(controls_.sliderSpeed->value());
+        animation_->start(controls_.sliderSpeed->value(), hasLattice());
     else
         animation_->stop();
     QWidget* focus = focusWidget();
@@ -455,7 +459,7 @@ void SimulatorController::speedChanged() {
     controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
     if (!isAnimating(state_)) return;
     animation_->stop();
-    animation_->start(controls_.sliderSpeed->value());
+    animation_->start(controls_.sliderSpeed->value(), hasLattice());
 }
 
 void SimulatorController::refreshEvolution() {

@@ -40,6 +40,13 @@ TEST(AnimationTimer, StartTicksAtOnceAndStopEndsTheTicksAndTheSpeed) {
     animation.start(20);  // a restart takes the new period
     EXPECT_EQ(timer->interval(), 2000);
     EXPECT_EQ(ticks, 3);
+
+    // Ticks with nothing to step measure no speed, however long they run.
+    animation.start(1, false);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(speed.text(), "");
+    for (int i = 0; i < 3; ++i) animation.count();
+    EXPECT_EQ(animation.speedText(), "");
 }
 
 }  // namespace

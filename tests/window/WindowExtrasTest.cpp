@@ -134,6 +134,22 @@ void expectSteadyLayout(Controller& controller, const char* firstSection) {
     EXPECT_EQ(controller.size(), size);
 }
 
+// The cell size shows its value beside its slider, as the other sliders do.
+template <class Controller>
+void expectCellSizeShown(Controller& controller, const char* slider) {
+    auto* size = controller.template findChild<QSlider*>(slider);
+    auto* shown = controller.template findChild<QLineEdit*>("txtCellSize");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QString::number(size->value()));
+    size->setValue(7);
+    EXPECT_EQ(shown->text(), "7");
+    EXPECT_TRUE(shown->isReadOnly());
+}
+
+TEST_F(TolvikaExtras, TheCellSizeShowsItsValue) { expectCellSizeShown(controller, "sliderCellSize"); }
+TEST_F(QuendraExtras, TheCellSizeShowsItsValue) { expectCellSizeShown(controller, "sliderSize"); }
+
 TEST_F(TolvikaExtras, TheWindowKeepsItsSizeWhicheverSectionIsShown) { expectSteadyLayout(controller, "btnTypeOfLattice"); }
 TEST_F(QuendraExtras, TheWindowKeepsItsSizeWhicheverSectionIsShown) { expectSteadyLayout(controller, "btnTypeOfMedium"); }
 
@@ -374,7 +390,18 @@ TEST_F(TolvikaExtras, ExportThenImportGivesTheLatticeBack) {
 
 TEST_F(TolvikaExtras, RefusedImportsChangeNothing) {
     const auto glider = folder.write("glider.rle", "x = 3, y = 3\nbob$2bo$3o!\n");
-    importRle(glider);  // before any Start
+    // What the window's state refuses comes before the file dialog, which is never opened.
+    const auto refusedBeforeAsking = [&](const char* words) {
+        click("btnImportRle");
+        EXPECT_TRUE(dialogs.suffixesAsked.isEmpty());
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors.back().contains(QString::fromLatin1(words))) << dialogs.errors.back().toStdString();
+    };
+    refusedBeforeAsking("start a simulation first");
+    click("chkBoxEnable3D");
+    click("btnStart");
+    refusedBeforeAsking("flat view");
+    click("chkBoxEnable3D");
     click("btnStart");
     type("txtBorn", "3");
     type("txtSurvivors", "23");
@@ -401,11 +428,11 @@ TEST_F(TolvikaExtras, RefusedImportsChangeNothing) {
         EXPECT_EQ(text("txtSurvivors"), "23");
     }
     // While running.
+    dialogs.suffixesAsked.clear();
     click("btnPlay");
     const Grid before = grid();
-    importRle(glider);
+    refusedBeforeAsking("Stop the simulation");
     click("btnPause");
-    EXPECT_TRUE(dialogs.errors.back().contains("Stop the simulation"));
     EXPECT_EQ(grid(), before);
 }
 
@@ -499,6 +526,17 @@ TEST_F(QuendraExtras, PresetsFillThresholdsAndDensitiesTogether) {
         EXPECT_NEAR(control<window::RealSlider>("sliderDensityRefractory")->doubleValue(), preset.refractory, 1e-4);
         EXPECT_EQ(text("txtDensityExcited").toDouble(), preset.excited);
     }
+}
+
+// Play before any Start animates nothing, and shows no speed for it.
+TEST_F(QuendraExtras, PlayBeforeAnyStartShowsNoSpeed) {
+    QLabel* measured = control<QLabel>("lblStepsPerSecond");
+    click("btnPlay");
+    ASSERT_EQ(controller.runState(), window::RunState::Playing);
+    EXPECT_TRUE(measured->text().isEmpty()) << measured->text().toStdString();
+    control<QSlider>("sliderSpeed")->setValue(2);  // the timer starts again
+    EXPECT_TRUE(measured->text().isEmpty()) << measured->text().toStdString();
+    click("btnPause");
 }
 
 TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
