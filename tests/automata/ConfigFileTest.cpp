@@ -2,6 +2,7 @@
 #include "automata/ConfigFile.h"
 
 #include "automata/Limits.h"
+#include "CountedUmask.h"
 #include "TestSupport.h"
 #include "support/Trace.h"
 
@@ -30,20 +31,6 @@ using automata::kLifeFormat;
 using testing_support::gridOf;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
-
-namespace {
-// Changes of the process's file-creation mask, counted by the umask below.
-std::atomic<int> umaskChanges{0};
-}  // namespace
-
-// Every umask call of this test program, the save's included, comes here, so that a test sees
-// whether a save changes the mask: it is shared by all threads, and a file that another thread
-// creates while it is changed, even for a moment, gets the wrong mode.
-extern "C" mode_t umask(mode_t mask) noexcept {
-    const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
-    if (previous != mask) umaskChanges.fetch_add(1);
-    return previous;
-}
 
 namespace {
 
@@ -260,10 +247,7 @@ TEST(ConfigFileWrite, ReplacesTheFileWholeAndKeepsItsPermissions) {
 }
 
 TEST(ConfigFileWrite, ANewFileFollowsTheUmaskWhichTheSaveLeavesAlone) {
-    struct RestoreUmask {
-        mode_t mask;
-        ~RestoreUmask() { ::umask(mask); }
-    } restore{::umask(022)};
+    const testing_support::RestoreUmask restore{::umask(022)};
     const struct { const char* what; mode_t umask; mode_t mode; } cases[] = {
         {"022", 022, 0644}, {"027", 027, 0640}, {"077", 077, 0600}, {"002", 002, 0664}, {"000", 0, 0666},
     };
@@ -272,9 +256,9 @@ TEST(ConfigFileWrite, ANewFileFollowsTheUmaskWhichTheSaveLeavesAlone) {
         SCOPED_TRACE(c.what);
         ::umask(c.umask);
         const auto file = folder.path() / (std::string("new-") + c.what + ".txt");
-        const int changes = umaskChanges.load();
+        const int changes = testing_support::umaskChanges.load();
         ASSERT_TRUE(automata::writePlainFile(file, kExcitableFormat, gridOf({"01", "10"})));
-        EXPECT_EQ(umaskChanges.load(), changes) << "the save changed the process's umask";
+        EXPECT_EQ(testing_support::umaskChanges.load(), changes) << "the save changed the process's umask";
         struct stat info {};
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.mode);

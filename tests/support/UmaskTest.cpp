@@ -1,6 +1,7 @@
 // The file-creation mask, read without changing it: from /proc, and where /proc cannot answer,
 // the mask the program started with.
 #include "support/Umask.h"
+#include "CountedUmask.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,9 @@
 #include <atomic>
 
 namespace {
-// Changes of the process's file-creation mask, counted by the umask below.
-std::atomic<int> umaskChanges{0};
-}  // namespace
 
-// Every umask call of this test program comes here, so that a test sees whether reading the
-// mask changes it.
-extern "C" mode_t umask(mode_t mask) noexcept {
-    const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
-    if (previous != mask) umaskChanges.fetch_add(1);
-    return previous;
-}
-
-namespace {
-
-struct RestoreUmask {
-    mode_t mask;
-    ~RestoreUmask() { ::umask(mask); }
-};
+using testing_support::RestoreUmask;
+using testing_support::umaskChanges;
 
 TEST(CurrentUmask, IsTheMaskInForceAndReadingItLeavesItAlone) {
     const RestoreUmask restore{::umask(022)};
