@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,14 @@ struct FileKind {
     QString title;       ///< the dialog's title, "Export picture"
     QString nameFilter;  ///< "PNG pictures (*.png)"
     QString suffix;      ///< added to a name typed without one, "png"
+};
+
+/// A question put to the user in a modal alert, answered by one of its buttons.
+struct Question {
+    QString title;        ///< the alert's window title
+    QString text;         ///< its main line
+    QString details;      ///< beneath the main line; may be empty
+    QStringList buttons;  ///< at least one; the first is the default, the last also answers Escape
 };
 
 class UserDialogs {
@@ -34,8 +43,11 @@ public:
     /// and `message` its informative text; with one, `message` is its text and `reason`, the
     /// fault behind it in a sentence (a file's line, a writer's error), its informative text.
     virtual void showError(QWidget* parent, const QString& message, const QString& reason = QString()) = 0;
-    /// Opens `path` with the desktop's default application; true only when the file exists
-    /// and the desktop opened it.
+    /// Asks `question` and answers the index of the button chosen; closing the alert chooses
+    /// the last one.
+    virtual int ask(QWidget* parent, const Question& question) = 0;
+    /// Opens `path`, a file or a folder, with the desktop's default application; true only when
+    /// it exists and the desktop opened it.
     virtual bool openWithDesktop(const QString& path) = 0;
 };
 
@@ -47,6 +59,7 @@ public:
     std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) override;
     std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) override;
     void showError(QWidget* parent, const QString& message, const QString& reason = QString()) override;
+    int ask(QWidget* parent, const Question& question) override;
     bool openWithDesktop(const QString& path) override;
 };
 
