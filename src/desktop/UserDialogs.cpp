@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -24,45 +25,61 @@ constexpr int kOpenerPatienceMs = 10000;
 
 const FileKind kConfiguration{QString(), QObject::tr("Configuration files (*.txt)"), QStringLiteral("txt")};
 
-std::optional<QString> askWritePath(QWidget* parent, const QString& title, const FileKind& kind) {
+// Both start in the recent folder: left to itself a dialog starts in the working folder, which
+// for a program started from the launcher is the suite's own.
+std::optional<QString> askWritePath(QWidget* parent, const QString& title, const FileKind& kind, RecentFolder& recent) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Name: "));
     dialog.setNameFilter(kind.nameFilter);
     dialog.setDefaultSuffix(kind.suffix);
+    dialog.setDirectory(recent.startFolder());
     dialog.selectFile(QStringLiteral("untitled.") + kind.suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    recent.record(chosen);
+    return chosen;
 }
 
-std::optional<QString> askReadPath(QWidget* parent, const QString& title, const FileKind& kind) {
+std::optional<QString> askReadPath(QWidget* parent, const QString& title, const FileKind& kind, RecentFolder& recent) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(kind.nameFilter);
+    dialog.setDirectory(recent.startFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString chosen = dialog.selectedFiles().front();
+    // The folder the user went to, even through a link, is where the next dialog should start.
+    recent.record(chosen);
     const QString resolved = QFileInfo(chosen).canonicalFilePath();
     return resolved.isEmpty() ? chosen : resolved;
 }
 
 }  // namespace
 
+QtUserDialogs::QtUserDialogs()
+    : ownSettings_(std::make_unique<QSettings>(QStringLiteral("Vorlane"), QCoreApplication::applicationName())),
+      recentFolder_(*ownSettings_) {}
+
+QtUserDialogs::QtUserDialogs(QSettings& settings) : recentFolder_(settings) {}
+
+QtUserDialogs::~QtUserDialogs() = default;
+
 std::optional<QString> QtUserDialogs::askSavePath(QWidget* parent) {
-    return askWritePath(parent, QObject::tr("Save configuration"), kConfiguration);
+    return askWritePath(parent, QObject::tr("Save configuration"), kConfiguration, recentFolder_);
 }
 
 std::optional<QString> QtUserDialogs::askOpenPath(QWidget* parent) {
-    return askReadPath(parent, QObject::tr("Load configuration"), kConfiguration);
+    return askReadPath(parent, QObject::tr("Load configuration"), kConfiguration, recentFolder_);
 }
 
 std::optional<QString> QtUserDialogs::askExportPath(QWidget* parent, const FileKind& kind) {
-    return askWritePath(parent, kind.title, kind);
+    return askWritePath(parent, kind.title, kind, recentFolder_);
 }
 
 std::optional<QString> QtUserDialogs::askImportPath(QWidget* parent, const FileKind& kind) {
-    return askReadPath(parent, kind.title, kind);
+    return askReadPath(parent, kind.title, kind, recentFolder_);
 }
 
 void QtUserDialogs::showError(QWidget* parent, const QString& message, const QString& reason) {

@@ -2,11 +2,15 @@
 // that tests can answer for the user.
 #pragma once
 
+#include "desktop/RecentFolder.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
+class QSettings;
 class QWidget;
 
 namespace desktop {
@@ -51,9 +55,17 @@ public:
     virtual bool openWithDesktop(const QString& path) = 0;
 };
 
-/// The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
+/// The real dialogs: QFileDialog, QMessageBox and QDesktopServices. The file dialogs start in
+/// the folder of the last path chosen in any of them (see RecentFolder).
 class QtUserDialogs : public UserDialogs {
 public:
+    /// Remembers that folder in the program's own settings, organisation "Vorlane" and the
+    /// application's name, which must be set before.
+    QtUserDialogs();
+    /// Remembers it in `settings`, which must outlive these dialogs.
+    explicit QtUserDialogs(QSettings& settings);
+    ~QtUserDialogs() override;
+
     std::optional<QString> askSavePath(QWidget* parent) override;
     std::optional<QString> askOpenPath(QWidget* parent) override;
     std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) override;
@@ -61,6 +73,10 @@ public:
     void showError(QWidget* parent, const QString& message, const QString& reason = QString()) override;
     int ask(QWidget* parent, const Question& question) override;
     bool openWithDesktop(const QString& path) override;
+
+private:
+    std::unique_ptr<QSettings> ownSettings_;
+    RecentFolder recentFolder_;
 };
 
 }  // namespace desktop

@@ -1,14 +1,16 @@
-// The real dialogs, run offscreen and answered from inside their event loop: the question
-// alert, and handing paths to the desktop.
+// The real dialogs, run offscreen and answered from inside their event loop: where the file
+// dialogs start and what they propose, the question alert, and handing paths to the desktop.
 #include "DesktopTestSupport.h"
 #include "desktop/UserDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <fstream>
@@ -37,6 +39,74 @@ auto answered(Ask ask, const std::function<void(Dialog*)>& answer) {
     auto result = ask();
     EXPECT_TRUE(seen) << "no dialog came up";
     return result;
+}
+
+// What a file dialog showed: its folder and the file it proposed.
+struct Shown {
+    QString folder;
+    QString proposed;
+};
+
+class FileDialogs : public testing::Test {
+protected:
+    // Reads the dialog, then chooses `choice` in it, or cancels it when `choice` is empty.
+    template <class Ask>
+    std::optional<QString> run(Ask ask, const QString& choice = QString()) {
+        return answered<QFileDialog>(ask, [&](QFileDialog* dialog) {
+            shown.folder = dialog->directory().absolutePath();
+            const QStringList selected = dialog->selectedFiles();
+            shown.proposed = selected.isEmpty() ? QString() : selected.front();
+            if (choice.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own checks run, as for the button
+        });
+    }
+
+    ScratchHome home;
+    Shown shown;
+    const desktop::FileKind png{QStringLiteral("Export picture"), QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png")};
+    const desktop::FileKind rle{QStringLiteral("Import RLE"), QStringLiteral("RLE patterns (*.rle)"), QStringLiteral("rle")};
+    const desktop::FileKind csv{QStringLiteral("Export history"), QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv")};
+};
+
+TEST_F(FileDialogs, StartInTheFolderLastChosenInAnyOfThemElseInDocuments) {
+    const QString work = home.folder("work");
+    const QString patterns = home.folder("patterns");
+    std::ofstream((patterns + "/glider.rle").toStdString()) << "x = 3, y = 3\nbo$2bo$3o!\n";
+    QSettings settings(home.settingsFile(), QSettings::IniFormat);
+    desktop::QtUserDialogs dialogs(settings);
+
+    EXPECT_EQ(run([&] { return dialogs.askSavePath(nullptr); }, work + "/saved.txt"), work + "/saved.txt");
+    EXPECT_EQ(shown.folder, home.documents());
+    EXPECT_EQ(shown.proposed, home.documents() + "/untitled.txt");
+
+    EXPECT_EQ(run([&] { return dialogs.askExportPath(nullptr, png); }), std::nullopt);
+    EXPECT_EQ(shown.folder, work);
+    EXPECT_EQ(shown.proposed, work + "/untitled.png");
+
+    EXPECT_EQ(run([&] { return dialogs.askImportPath(nullptr, rle); }, patterns + "/glider.rle"), patterns + "/glider.rle");
+    EXPECT_EQ(shown.folder, work);  // the cancelled export left it
+
+    EXPECT_EQ(run([&] { return dialogs.askOpenPath(nullptr); }), std::nullopt);
+    EXPECT_EQ(shown.folder, patterns);
+}
+
+// Qt's file dialogs remember their own last folder while the program runs; only the settings
+// carry one from a run to the next.
+TEST_F(FileDialogs, StartWhereTheSettingsSayAtTheNextRun) {
+    const QString work = home.folder("work");
+    {
+        QSettings lastRun(home.settingsFile(), QSettings::IniFormat);
+        desktop::RecentFolder(lastRun).record(work + "/saved.txt");
+    }
+    QSettings settings(home.settingsFile(), QSettings::IniFormat);
+    desktop::QtUserDialogs dialogs(settings);
+    EXPECT_EQ(run([&] { return dialogs.askExportPath(nullptr, csv); }), std::nullopt);
+    EXPECT_EQ(shown.folder, work);
+    EXPECT_EQ(shown.proposed, work + "/untitled.csv");
 }
 
 TEST(QuestionAlert, ShowsTheQuestionAndAnswersTheButtonChosen) {
