@@ -60,6 +60,7 @@ public:
     std::optional<QString> askExportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
     std::optional<QString> askImportPath(QWidget*, const desktop::FileKind&) override { return std::nullopt; }
     void showError(QWidget*, const QString& message, const QString&) override { errors.push_back(message.toStdString()); }
+    int ask(QWidget*, const desktop::Question& question) override { return static_cast<int>(question.buttons.size()) - 1; }
     bool openWithDesktop(const QString&) override { return false; }
 
     std::vector<std::string> errors;

@@ -39,6 +39,7 @@ public:
     void showError(QWidget*, const QString& message, const QString&) override {
         std::cerr << "unexpected error: " << message.toStdString() << '\n';
     }
+    int ask(QWidget*, const desktop::Question& question) override { return static_cast<int>(question.buttons.size()) - 1; }
     bool openWithDesktop(const QString&) override { return false; }
 };
 

@@ -2,10 +2,15 @@
 // that tests can answer for the user.
 #pragma once
 
-#include <QString>
+#include "desktop/RecentFolder.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 #include <optional>
 
+class QSettings;
 class QWidget;
 
 namespace desktop {
@@ -15,6 +20,14 @@ struct FileKind {
     QString title;       ///< the dialog's title, "Export picture"
     QString nameFilter;  ///< "PNG pictures (*.png)"
     QString suffix;      ///< added to a name typed without one, "png"
+};
+
+/// A question put to the user in a modal alert, answered by one of its buttons.
+struct Question {
+    QString title;        ///< the alert's window title
+    QString text;         ///< its main line
+    QString details;      ///< beneath the main line; may be empty
+    QStringList buttons;  ///< at least one; the first is the default, the last also answers Escape
 };
 
 class UserDialogs {
@@ -34,20 +47,36 @@ public:
     /// and `message` its informative text; with one, `message` is its text and `reason`, the
     /// fault behind it in a sentence (a file's line, a writer's error), its informative text.
     virtual void showError(QWidget* parent, const QString& message, const QString& reason = QString()) = 0;
-    /// Opens `path` with the desktop's default application; true only when the file exists
-    /// and the desktop opened it.
+    /// Asks `question` and answers the index of the button chosen; closing the alert chooses
+    /// the last one.
+    virtual int ask(QWidget* parent, const Question& question) = 0;
+    /// Opens `path`, a file or a folder, with the desktop's default application; true only when
+    /// it exists and the desktop opened it.
     virtual bool openWithDesktop(const QString& path) = 0;
 };
 
-/// The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
+/// The real dialogs: QFileDialog, QMessageBox and QDesktopServices. The file dialogs start in
+/// the folder of the last path chosen in any of them (see RecentFolder).
 class QtUserDialogs : public UserDialogs {
 public:
+    /// Remembers that folder in the program's own settings, organisation "Vorlane" and the
+    /// application's name, which must be set before.
+    QtUserDialogs();
+    /// Remembers it in `settings`, which must outlive these dialogs.
+    explicit QtUserDialogs(QSettings& settings);
+    ~QtUserDialogs() override;
+
     std::optional<QString> askSavePath(QWidget* parent) override;
     std::optional<QString> askOpenPath(QWidget* parent) override;
     std::optional<QString> askExportPath(QWidget* parent, const FileKind& kind) override;
     std::optional<QString> askImportPath(QWidget* parent, const FileKind& kind) override;
     void showError(QWidget* parent, const QString& message, const QString& reason = QString()) override;
+    int ask(QWidget* parent, const Question& question) override;
     bool openWithDesktop(const QString& path) override;
+
+private:
+    std::unique_ptr<QSettings> ownSettings_;
+    RecentFolder recentFolder_;
 };
 
 }  // namespace desktop

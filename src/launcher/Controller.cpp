@@ -1,5 +1,6 @@
 #include "launcher/Controller.h"
 
+#include "desktop/ManualHelp.h"
 #include "support/Trace.h"
 #include "ui_VorlaneController.h"
 
@@ -37,10 +38,7 @@ void Controller::clickRunBrennic() { startOrActivate(brennicInstance_, brennicPa
 void Controller::clickRunQuendra() { startOrActivate(quendraInstance_, quendraPath_, true); }
 void Controller::clickRunTolvika() { startOrActivate(tolvikaInstance_, tolvikaPath_, true); }
 
-void Controller::clickHelp() {
-    const bool opened = dialogs_.openWithDesktop(systemPath_ + manualName_);
-    support::systemLog("%s", opened ? "Lo logro" : "No lo logro");
-}
+void Controller::clickHelp() { desktop::openManual(dialogs_, this, systemPath_ + manualName_, {"Lo logro", "No lo logro"}); }
 
 void Controller::terminateProcess() {
     support::trace("Yendo a terminar\n");

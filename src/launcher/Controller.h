@@ -30,6 +30,8 @@ public:
     void clickRunBrennic();
     void clickRunQuendra();
     void clickRunTolvika();
+    /// Opens the manual, logging "Lo logro" or "No lo logro"; when it did not open, an alert
+    /// says why (desktop::openManual).
     void clickHelp();
     /// Asks every simulator this launcher started and that still runs to quit, in the order
     /// Brennic, Tolvika, Quendra, each request delivered before the next.

@@ -153,7 +153,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     c.txtCellSize->setText(QString::number(c.sliderCellSize->value()));
     connect(c.btnSave, &QPushButton::clicked, this, &SimulatorController::clickSaveAs);
     connect(c.btnLoad, &QPushButton::clicked, this, &SimulatorController::clickLoadFile);
-    connect(c.btnHelp, &QPushButton::clicked, this, [this] { manual_.open(); });
+    connect(c.btnHelp, &QPushButton::clicked, this, [this] { manual_.open(this); });
     // Faster and Slower: a tenth of a second less or more per step, within the slider's range.
     connect(c.btnFaster, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() - 1); });
     connect(c.btnSlower, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() + 1); });
@@ -187,7 +187,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     // On the window, not the buttons: a button in a hidden section would not hear its key.
     new QShortcut(QKeySequence::Save, this, this, &SimulatorController::clickSaveAs);
     new QShortcut(QKeySequence::Open, this, this, &SimulatorController::clickLoadFile);
-    new QShortcut(QKeySequence::HelpContents, this, this, [this] { manual_.open(); });
+    new QShortcut(QKeySequence::HelpContents, this, this, [this] { manual_.open(this); });
     const QKeySequence showKey(Qt::CTRL | Qt::Key_L);
     new QShortcut(showKey, this, this, &SimulatorController::showLattice);
     connect(c.btnShowLattice, &QPushButton::clicked, this, &SimulatorController::showLattice);

@@ -1,5 +1,6 @@
 #include "window/UserManual.h"
 
+#include "desktop/ManualHelp.h"
 #include "support/Trace.h"
 
 #include <QDir>
@@ -11,9 +12,9 @@ UserManual::UserManual(desktop::UserDialogs& dialogs, const QString& application
     : dialogs_(dialogs),
       path_(QFileInfo(QDir::cleanPath(applicationFolder)).path() + QStringLiteral("/vorlane_manual.pdf")) {}
 
-void UserManual::open() const {
+void UserManual::open(QWidget* parent) const {
     support::systemLog("%s", path_.toLocal8Bit().constData());
-    support::systemLog("%s", dialogs_.openWithDesktop(path_) ? "Si se pudo" : "No se pudo");
+    desktop::openManual(dialogs_, parent, path_, {"Si se pudo", "No se pudo"});
 }
 
 }  // namespace window

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace window {
 
 /// The simulators sit in the launcher's "subsystems" folder; the manual lies beside the launcher.
@@ -17,8 +19,8 @@ public:
     const QString& path() const { return path_; }
 
     /// Opens the manual with the desktop's viewer. The path, then "Si se pudo" or "No se pudo",
-    /// go to the system log; the user is told nothing either way.
-    void open() const;
+    /// go to the system log; when it did not open, an alert on `parent` says so (desktop::openManual).
+    void open(QWidget* parent) const;
 
 private:
     desktop::UserDialogs& dialogs_;

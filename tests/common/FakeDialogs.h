@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 class FakeDialogs : public desktop::UserDialogs {
 public:
@@ -16,7 +17,14 @@ public:
     QStringList suffixesAsked;                        ///< the suffix of every export or import asked for
     QStringList errors;                             ///< every message shown in an alert
     QStringList reasons;                            ///< each alert's reason, empty when it gave none
+    std::deque<int> answers;                        ///< buttons chosen at the questions, in turn; else the last
+    struct Asked {
+        QWidget* parent;
+        desktop::Question question;
+    };
+    std::vector<Asked> asked;                       ///< every question, with the window it was asked on
     QStringList opened;                             ///< every path handed to the desktop
+    std::deque<bool> desktopAnswers;                ///< the desktop's answers, in turn; without one, desktopOpens
     bool desktopOpens = true;
 
     std::optional<QString> askSavePath(QWidget*) override { return next(savePaths); }
@@ -33,9 +41,19 @@ public:
         errors << message;
         reasons << reason;
     }
+    int ask(QWidget* parent, const desktop::Question& question) override {
+        asked.push_back({parent, question});
+        if (answers.empty()) return static_cast<int>(question.buttons.size()) - 1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     bool openWithDesktop(const QString& path) override {
         opened << path;
-        return desktopOpens;
+        if (desktopAnswers.empty()) return desktopOpens;
+        const bool answer = desktopAnswers.front();
+        desktopAnswers.pop_front();
+        return answer;
     }
 
 private:

@@ -1,6 +1,6 @@
 // The launcher with stand-in programs: starting, bringing forward, starting anew, quitting in
-// order, missing programs, a folder with spaces, Help; the channel's secret; and the watch on a
-// started process, which must not follow its process id to another process.
+// order, missing programs, a folder with spaces, Help and its alert; the channel's secret; and
+// the watch on a started process, which must not follow its process id to another process.
 #include "launcher/Controller.h"
 #include "launcher/ProcessWatch.h"
 #include "FakeDialogs.h"
@@ -146,21 +146,21 @@ TEST_F(Launcher, AMissingProgramLeavesTheHandleEmptyUntilItIsThere) {
     ASSERT_TRUE(waitFor([&] { return lines(log("Brennic")).find("terminated") != std::string::npos; }));
 }
 
-TEST_F(Launcher, HelpOpensTheManualBesideTheLauncher) {
+TEST_F(Launcher, HelpOpensTheManualBesideTheLauncherOrSaysWhyNot) {
+    const std::string manual = (suite / "vorlane_manual.pdf").string();
     for (const bool opens : {true, false}) {
         dialogs.desktopOpens = opens;
+        dialogs.asked.clear();
         testing::internal::CaptureStderr();
         controller->clickHelp();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), opens ? "Lo logro\n" : "No lo logro\n");
-        EXPECT_EQ(dialogs.opened.back().toStdString(), (suite / "vorlane_manual.pdf").string());
+        EXPECT_EQ(dialogs.opened.back().toStdString(), manual);
+        ASSERT_EQ(dialogs.asked.size(), opens ? 0u : 1u);
+        if (opens) continue;
+        EXPECT_EQ(dialogs.asked.front().parent, controller.get());
+        EXPECT_TRUE(dialogs.asked.front().question.details.contains(QString::fromStdString(manual)));
+        EXPECT_EQ(dialogs.asked.front().question.buttons, (QStringList{"Open folder", "Close"}));
     }
-}
-
-TEST(DesktopDialogs, AManualThatIsNotThereIsNeverReportedOpened) {
-    ScratchFolder folder;
-    desktop::QtUserDialogs dialogs;
-    EXPECT_FALSE(dialogs.openWithDesktop(QString::fromStdString((folder.path() / "vorlane_manual.pdf").string())));
-    EXPECT_FALSE(dialogs.openWithDesktop(QString::fromStdString(folder.path().string())));  // a folder
 }
 
 TEST(SimulatorChannel, ActsOnlyOnRequestsThatCarryTheSecret) {

@@ -396,14 +396,21 @@ TEST_F(QuendraWindow, SaveLoadAndHelpKeysWorkInEverySection) {
     EXPECT_EQ(controller.findChildren<QShortcut*>().size(), 4);  // with Show lattice
 }
 
-TEST_F(QuendraWindow, HelpOpensTheManualBesideTheLauncher) {
+TEST_F(QuendraWindow, HelpOpensTheManualBesideTheLauncherOrSaysWhyNot) {
     for (const bool opens : {true, false}) {
         dialogs.desktopOpens = opens;
+        dialogs.asked.clear();
         testing::internal::CaptureStderr();
         click("btnHelp");
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(dialogs.opened.back(), "/A/vorlane_manual.pdf");
         EXPECT_EQ(log, std::string("/A/vorlane_manual.pdf\n") + (opens ? "Si se pudo\n" : "No se pudo\n"));
+        // There is no /A here: the alert reports the manual missing, with no folder to offer.
+        ASSERT_EQ(dialogs.asked.size(), opens ? 0u : 1u);
+        if (opens) continue;
+        EXPECT_EQ(dialogs.asked.front().parent, &controller);
+        EXPECT_TRUE(dialogs.asked.front().question.details.contains("/A/vorlane_manual.pdf"));
+        EXPECT_EQ(dialogs.asked.front().question.buttons, QStringList{"Close"});
     }
 }
 
