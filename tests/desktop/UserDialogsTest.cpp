@@ -188,7 +188,7 @@ TEST(OpenWithDesktop, TrustsTheOpenersAnswerForFilesAndFoldersAndNeverOpensWhatI
         {"a folder with no file manager", manualFolder, 3, 0, false},
         // A plain window manager's xdg-open tries every fallback it knows before it gives up,
         // which takes seconds on a busy machine.
-        {"a file with no viewer, found out slowly", manual, 3, 4, false},
+        {"a file with no viewer, found out slowly", manual, 3, 2, false},
         {"a file that is not there", missing, 0, 0, false},
     };
     for (const Case& c : cases) {
