@@ -493,13 +493,14 @@ void SimulatorController::clickTypeOfMedium(int tag) {
 // ---- Files ------------------------------------------------------------------------------
 
 void SimulatorController::clickSaveAs() {
-    const std::optional<QString> path = dialogs_.askSavePath(this);
-    if (!path) return;
-    // A drawer with no lattice would write a file of no rows, which no load accepts.
+    // A drawer with no lattice would write a file of no rows, which no load accepts; said
+    // before the user picks a name for nothing.
     if (!hasLattice()) {
         alert(QStringLiteral("There is no lattice to save yet: start a simulation first."));
         return;
     }
+    const std::optional<QString> path = dialogs_.askSavePath(this);
+    if (!path) return;
     if (const support::Result<> saved = saveActive(fsPath(*path)); !saved)
         alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
 }

@@ -362,10 +362,9 @@ TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
 }
 
 TEST_F(QuendraFiles, SaveWritesTheActiveLatticeOrSaysWhyNot) {
-    dialogs.savePaths.push_back(QString::fromStdString((folder.path() / "early.txt").string()));
     click("btnSave");
-    ASSERT_EQ(dialogs.errors.size(), 1);  // nothing to save before a start
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "early.txt"));
+    ASSERT_EQ(dialogs.errors.size(), 1);  // nothing to save before a start, said before any dialog
+    EXPECT_TRUE(dialogs.savePaths.empty());
 
     click("btnRandom");
     const QString target = QString::fromStdString((folder.path() / "saved.txt").string());

@@ -147,6 +147,7 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.savePaths = {qPath(folder.path() / "plain.txt")};
              w.click("btnSave");
+             EXPECT_EQ(w.dialogs.savePaths.size(), 1u) << "refused only after asking for a name";
          },
          "no lattice to save", ""},
         {"Save into a folder that does not exist", true, nullptr,
