@@ -1,6 +1,8 @@
-// Animation tick benchmark: one tick of Quendra's real window on a screen-sized flat lattice
+// Animation tick benchmarks: one tick of Quendra's real window on a screen-sized flat lattice
 // (step, picture, image view set and repainted, counters) beside the drawer's next picture
-// alone, both after a warm-up. Ends with a summary of the target.
+// alone, both after a warm-up; and how long the window's own events wait while its lattice runs
+// at full speed, with the ticks on the worker's thread beside ticks made in the window's thread
+// as they were before the worker. Ends with a summary of the targets.
 #include "BenchSummary.h"
 #include "display/LatticeDrawer.h"
 #include "QuietStdout.h"
@@ -10,16 +12,25 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -116,16 +127,162 @@ void QuendraDrawerEvolution(benchmark::State& state) {
 }
 BENCHMARK(QuendraDrawerEvolution)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds)->Repetitions(kRepetitions);
 
+// ---- The window's answer while it runs ----------------------------------------------------
+// A probe timer in the window's thread is due every few milliseconds; how late it comes is how
+// long a click or a key would have waited. Measured over a run at the fastest speed.
+
+constexpr int kProbeMilliseconds = 5;
+constexpr int kLatencySeconds = 10;
+constexpr double kLatencyTarget = 16;  // milliseconds, 99th percentile
+// The largest lattice a 3D start takes, with the deepest memory.
+constexpr int kIsometricSide = 8192;
+constexpr int kIsometricTau = 32;
+
+enum class Ticks { InWindowThread, OnWorker };
+
+struct LatticeCase {
+    bool isometric;
+};
+
+// Starts Quendra's window on the lattice of `lattice` and runs it for the measuring time, its
+// ticks made as `ticks` says, while the probe runs.
+void WindowLatency(benchmark::State& state, LatticeCase lattice, Ticks ticks) {
+    SilentDialogs dialogs;
+    std::unique_ptr<quendra::Controller> window;
+    {
+        QuietStdout quiet;
+        QuietStdout quietErrors(STDERR_FILENO);
+        window = std::make_unique<quendra::Controller>(dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
+        quendra::Controller& controller = *window;
+        controller.show();
+        QWidget* latticeWindow = controller.latticeWindow();
+        latticeWindow->show();
+        latticeWindow->resize(lattice.isometric ? QSize(1200, 900) : QSize(kColumns, kRows));
+        latticeWindow->layout()->activate();
+        QCoreApplication::processEvents();
+        controller.findChild<QSlider*>(QStringLiteral("sliderSize"))->setValue(1);
+        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta1"))->setText(QString::number(kTheta1));
+        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta2"))->setText(QString::number(kTheta2));
+        if (lattice.isometric) {
+            controller.findChild<QAbstractButton*>(QStringLiteral("chkboxEnable3D"))->click();
+            controller.findChild<QAbstractButton*>(QStringLiteral("rdoWithMemory"))->click();
+            controller.findChild<QSlider*>(QStringLiteral("sliderTau"))->setValue(kIsometricTau);
+            controller.findChild<QLineEdit*>(QStringLiteral("txtWidth"))->setText(QString::number(kIsometricSide));
+            controller.findChild<QLineEdit*>(QStringLiteral("txtHeight"))->setText(QString::number(kIsometricSide));
+        }
+        std::srand(7);
+        controller.clickRandom();
+        auto* speed = controller.findChild<QSlider*>(QStringLiteral("sliderSpeed"));
+        speed->setValue(speed->minimum());
+    }
+    quendra::Controller& controller = *window;
+    if (controller.latticeView()->image().isNull() || controller.runState() != window::RunState::Ready) {
+        state.SkipWithError("the window did not start its lattice");
+        return;
+    }
+    auto* times = controller.findChild<QLineEdit*>(QStringLiteral("txtTimes"));
+
+    std::vector<double> lateness;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(kProbeMilliseconds);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.push_back(std::max(0.0, static_cast<double>(now - last) / 1e6 - kProbeMilliseconds));
+        last = now;
+    });
+    // Before the worker, the animation timer stepped and drew in the window's thread: the
+    // window's own tick, called by a timer of the same period.
+    QTimer inWindowThread;
+    inWindowThread.setInterval(
+        window::AnimationTimer::periodFor(controller.findChild<QSlider*>(QStringLiteral("sliderSpeed"))->value()));
+    QObject::connect(&inWindowThread, &QTimer::timeout, [&] { controller.refreshEvolution(); });
+
+    const int before = times->text().toInt();
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(kLatencySeconds * 1000, &loop, &QEventLoop::quit);
+        clock.start();
+        probe.start();
+        if (ticks == Ticks::OnWorker) {
+            controller.clickRun();
+        } else {
+            controller.refreshEvolution();
+            inWindowThread.start();
+        }
+        loop.exec();
+        probe.stop();
+        QuietStdout quiet;  // the plot drawn at Stop
+        QuietStdout quietErrors(STDERR_FILENO);
+        if (ticks == Ticks::OnWorker)
+            controller.clickRun();
+        else
+            inWindowThread.stop();
+    }
+    const int steps = times->text().toInt() - before;
+    if (lateness.empty()) {
+        state.SkipWithError("the probe never ran");
+        return;
+    }
+    std::sort(lateness.begin(), lateness.end());
+    const auto at = [&](double share) {
+        const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(lateness.size()))) - 1;
+        return lateness[std::min(index, lateness.size() - 1)];
+    };
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = lateness.back();
+    state.counters["steps_per_s"] = steps / static_cast<double>(kLatencySeconds);
+    {
+        QuietStdout quiet;
+        window.reset();
+    }
+}
+BENCHMARK_CAPTURE(WindowLatency, flat_in_window_thread, LatticeCase{false}, Ticks::InWindowThread)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WindowLatency, flat_on_worker, LatticeCase{false}, Ticks::OnWorker)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WindowLatency, isometric_in_window_thread, LatticeCase{true}, Ticks::InWindowThread)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WindowLatency, isometric_on_worker, LatticeCase{true}, Ticks::OnWorker)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 }  // namespace
 
 void bench::printSummary(const bench::SummaryReporter& reporter) {
     const std::optional<double> tick = reporter.seconds("QuendraWindowTick");
     const std::optional<double> drawer = reporter.seconds("QuendraDrawerEvolution");
-    if (!tick || !drawer) return;
-    std::printf("\nSummary (CPU time per tick, best of %d repetitions after a %.1f s warm-up in this run):\n"
-                "  Quendra window tick, flat %dx%d cells of 1: %.2f ms = %.2fx the drawer's next picture alone "
-                "(%.2f ms; target <= %.0fx, %s)\n",
-                kRepetitions, kWarmUpSeconds, kColumns, kRows, *tick * 1e3, *tick / *drawer, *drawer * 1e3, kTickRatio,
-                bench::verdict(*tick / *drawer <= kTickRatio));
+    std::printf("\nSummary:\n");
+    if (tick && drawer)
+        std::printf("  CPU time per tick, best of %d repetitions after a %.1f s warm-up:\n"
+                    "  Quendra window tick, flat %dx%d cells of 1: %.2f ms = %.2fx the drawer's next picture alone "
+                    "(%.2f ms; target <= %.0fx, %s)\n",
+                    kRepetitions, kWarmUpSeconds, kColumns, kRows, *tick * 1e3, *tick / *drawer, *drawer * 1e3,
+                    kTickRatio, bench::verdict(*tick / *drawer <= kTickRatio));
+    const struct {
+        const char* name;
+        const char* what;
+    } lattices[] = {
+        {"flat", "flat 1920x1080 cells of 1"},
+        {"isometric", "isometric 8192x8192 (2^26 cells), memory tau 32"},
+    };
+    bool header = false;
+    for (const auto& lattice : lattices) {
+        const std::string worker = std::string("WindowLatency/") + lattice.name + "_on_worker";
+        const std::string before = std::string("WindowLatency/") + lattice.name + "_in_window_thread";
+        const std::optional<double> p99 = reporter.figure(worker, "p99_ms");
+        const std::optional<double> p99Before = reporter.figure(before, "p99_ms");
+        if (!p99 || !p99Before) continue;
+        if (!header)
+            std::printf("  Window events' wait (a %d ms probe's lateness over %d s at the fastest speed):\n",
+                        kProbeMilliseconds, kLatencySeconds);
+        header = true;
+        std::printf("  Quendra, %s: p99 %.1f ms, max %.1f ms, %.1f steps/s with ticks on the worker (target p99 <= "
+                    "%.0f ms, %s); ticks in the window's thread: p99 %.1f ms, max %.1f ms, %.1f steps/s\n",
+                    lattice.what, *p99, *reporter.figure(worker, "max_ms"), *reporter.figure(worker, "steps_per_s"),
+                    kLatencyTarget, bench::verdict(*p99 <= kLatencyTarget), *p99Before,
+                    *reporter.figure(before, "max_ms"), *reporter.figure(before, "steps_per_s"));
+    }
     std::fflush(stdout);
 }

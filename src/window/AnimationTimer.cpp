@@ -5,10 +5,10 @@
 
 namespace window {
 
-AnimationTimer::AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void()> tick)
+AnimationTimer::AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void(Tick)> tick)
     : timer_(new QTimer(owner)), speedLabel_(speedLabel), tick_(std::move(tick)) {
     timer_->setObjectName(QStringLiteral("timerAnimation"));
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick_(); });
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick_(Tick::Due); });
 }
 
 int AnimationTimer::periodFor(int tenths) {
@@ -22,7 +22,7 @@ void AnimationTimer::start(int tenths, bool measured) {
     measured_ = measured;
     timer_->start(periodFor(tenths));
     speedLabel_->setText(speedText());
-    tick_();
+    tick_(Tick::AtOnce);
 }
 
 void AnimationTimer::stop() {

@@ -15,9 +15,12 @@ namespace window {
 
 class AnimationTimer {
 public:
+    /// Why a tick comes: the start's tick at once, or a period passed.
+    enum class Tick { AtOnce, Due };
+
     /// A timer named "timerAnimation", a child of `owner` (which owns it), that calls `tick` once
     /// a period while it runs; the measured speed shows in `speedLabel`, and nothing when stopped.
-    AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void()> tick);
+    AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void(Tick)> tick);
 
     /// Milliseconds between ticks for the speed slider at `tenths` tenths of a second.
     static int periodFor(int tenths);
@@ -39,7 +42,7 @@ public:
 private:
     QTimer* timer_;
     QLabel* speedLabel_;
-    std::function<void()> tick_;
+    std::function<void(Tick)> tick_;
     QElapsedTimer clock_;  // since the first tick counted in `ticks_`
     int ticks_ = 0;
     double stepsPerSecond_ = 0;

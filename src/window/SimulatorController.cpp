@@ -25,11 +25,13 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 namespace window {
 namespace {
@@ -79,7 +81,8 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
       screen_(environment.screen),
       exports_(dialogs, this),
       patterns_(dialogs, this, *this),
-      manual_(dialogs, environment.applicationFolder) {
+      manual_(dialogs, environment.applicationFolder),
+      ticks_([this](const QImage& picture) { showEvolution(picture); }) {
     support::trace("Funciona el view did load\n");
 
     latticeWindow_ = std::make_unique<QWidget>();
@@ -104,6 +107,11 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
 
 SimulatorController::~SimulatorController() = default;
 
+void SimulatorController::stopTicking() {
+    if (animation_) animation_->stop();
+    ticks_.abandon();
+}
+
 void SimulatorController::closeEvent(QCloseEvent* event) {
     latticeWindow_->close();
     QWidget::closeEvent(event);
@@ -112,7 +120,8 @@ void SimulatorController::closeEvent(QCloseEvent* event) {
 void SimulatorController::wireCommonControls(const CommonControls& c) {
     controls_ = c;
     runButtons_ = {c.btnStart, c.btnRun, c.btnStep, c.btnClear, c.btnPause};
-    animation_ = std::make_unique<AnimationTimer>(this, c.lblStepsPerSecond, [this] { refreshEvolution(); });
+    animation_ = std::make_unique<AnimationTimer>(this, c.lblStepsPerSecond,
+                                                  [this](AnimationTimer::Tick kind) { tick(kind); });
     for (QPushButton* button : c.sectionButtons)
         connect(button, &QPushButton::clicked, this, [this, button] { clickButtonsConfig(tagOf(button)); });
     // The section buttons keep the width of the widest label in bold, so the column does not
@@ -157,12 +166,22 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     // Faster and Slower: a tenth of a second less or more per step, within the slider's range.
     connect(c.btnFaster, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() - 1); });
     connect(c.btnSlower, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() + 1); });
-    connect(c.btnExportPicture, &QPushButton::clicked, this, [this] { exports_.picture(latticeView_->image()); });
+    // Exports take the lattice as it stands after any tick in flight.
+    connect(c.btnExportPicture, &QPushButton::clicked, this, [this] {
+        ticks_.finish();
+        exports_.picture(latticeView_->image());
+    });
     connect(c.btnExportPlot, &QPushButton::clicked, this, [this] { exports_.plot(controls_.plotView->image()); });
     connect(c.btnExportHistory, &QPushButton::clicked, this,
-            [this] { exports_.history(hasLattice(), [this] { return historyCsv(); }); });
+            [this] {
+                ticks_.finish();
+                exports_.history(hasLattice(), [this] { return historyCsv(); });
+            });
     connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
-    connect(c.btnExportRle, &QPushButton::clicked, this, [this] { patterns_.clickExport(); });
+    connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
+        ticks_.finish();
+        patterns_.clickExport();
+    });
     // Each key belongs to its button, so a disabled button ignores it and the run states hold.
     // The buttons are never hidden, and a line edit being typed in keeps its own keys. Return
     // and Space are not shortcuts: many controls use them, so they reach Run and Step only
@@ -257,6 +276,7 @@ void SimulatorController::alert(const QString& message, const std::string& reaso
 // ---- Start ------------------------------------------------------------------------------
 
 void SimulatorController::start() {
+    ticks_.finish();
     // Chosen before any check: a refused Start has already chosen the active drawer.
     enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
     const QSize view = latticeView_->size();
@@ -398,6 +418,9 @@ bool SimulatorController::fileStart() {
 // ---- Running ----------------------------------------------------------------------------
 
 void SimulatorController::enter(RunState state) {
+    // A tick in flight comes before the action that changes the state: a Stop shows it.
+    ticks_.finish();
+    overran_ = false;
     state_ = state;
     // Play before any Start animates nothing, and no speed is shown for it.
     if (isAnimating(state))
@@ -458,14 +481,38 @@ void SimulatorController::clickClear() {
 void SimulatorController::speedChanged() {
     controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
     if (!isAnimating(state_)) return;
+    ticks_.finish();
     animation_->stop();
     animation_->start(controls_.sliderSpeed->value(), hasLattice());
 }
 
 void SimulatorController::refreshEvolution() {
-    latticeView_->setImage(evolutionImage());
+    ticks_.finish();
+    showEvolution(evolutionImage());
+}
+
+void SimulatorController::tick(AnimationTimer::Tick kind) {
+    // The tick at once answers the click that started the animation, as Step does.
+    if (kind == AnimationTimer::Tick::AtOnce) {
+        refreshEvolution();
+        return;
+    }
+    // A tick due while the one before is still in flight is skipped rather than queued; the
+    // next one then starts once that one is shown, so a lattice slower than the period steps
+    // as fast as it can, as it did when it stepped in the window's thread.
+    if (!ticks_.start([this] { return evolutionImage(); })) overran_ = true;
+}
+
+void SimulatorController::showEvolution(const QImage& picture) {
+    latticeView_->setImage(picture);
     writeCounters();
-    if (animation_->isActive()) animation_->count();
+    if (!animation_->isActive()) return;
+    animation_->count();
+    // Started from the event loop, never from inside an action that waits for this tick.
+    if (std::exchange(overran_, false))
+        QTimer::singleShot(0, this, [this] {
+            if (animation_->isActive()) tick(AnimationTimer::Tick::Due);
+        });
 }
 
 void SimulatorController::refreshPlot() {
@@ -493,6 +540,7 @@ void SimulatorController::clickTypeOfMedium(int tag) {
 // ---- Files ------------------------------------------------------------------------------
 
 void SimulatorController::clickSaveAs() {
+    ticks_.finish();
     // A drawer with no lattice would write a file of no rows, which no load accepts; said
     // before the user picks a name for nothing.
     if (!hasLattice()) {

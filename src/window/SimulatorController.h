@@ -11,6 +11,7 @@
 #include "window/PendingFile.h"
 #include "window/RlePatterns.h"
 #include "window/RunState.h"
+#include "window/TickWorker.h"
 #include "desktop/UserDialogs.h"
 #include "window/UserManual.h"
 #include "automata/ConfigFile.h"
@@ -73,8 +74,12 @@ public:
     void clickStep();
     /// Ends any animation and empties the lattice: Idle.
     void clickClear();
-    /// One step of the active drawer, shown with its counters: the animation's tick.
+    /// One step of the active drawer, shown with its counters, after any tick in flight: Step's
+    /// and the animation's tick at once.
     void refreshEvolution();
+    /// Whether an animation tick is stepping on the worker's thread, or has finished there and
+    /// waits to be shown.
+    bool tickInFlight() const { return ticks_.inFlight(); }
 
 protected:
     SimulatorController(desktop::UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
@@ -123,6 +128,10 @@ protected:
     virtual QString historyCsv() const = 0;
     // The active lattice and the rule notation of patterns: see `PatternHost`.
 
+    /// Ends the animation and waits for a tick in flight, which is not shown. The variants call
+    /// it first in their destructors, while the drawers a tick works on still exist.
+    void stopTicking();
+
     /// Closing the control window closes the lattice window too, which ends the program.
     void closeEvent(QCloseEvent* event) override;
     /// Return runs or stops, Space steps, unless the focused control uses the key itself.
@@ -133,6 +142,11 @@ private:
     void revealLattice();
     /// Sets the state, starts or stops the animation as it asks and shows its run controls.
     void enter(RunState state);
+    /// The animation's tick: at once in the window's thread, as Step; when due, on the worker's
+    /// thread, skipped while the one before is still in flight.
+    void tick(AnimationTimer::Tick tick);
+    /// Shows a stepped lattice's picture and counters, and counts the tick of a running animation.
+    void showEvolution(const QImage& picture);
     /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
     /// orientation, saying what would fit; true when fine.
     bool layoutAccepted(QSize view);
@@ -167,6 +181,7 @@ private:
     int typeOfMedium_ = 0;
     bool enable3D_ = false;
     bool useInputFile_ = false;
+    bool overran_ = false;  // a due tick was skipped while the one before was in flight
     std::optional<PendingFile> pending_;
 
     RunButtons runButtons_;
@@ -175,6 +190,9 @@ private:
     Exports exports_;
     RlePatterns patterns_;
     UserManual manual_;
+    // The drawers belong to the worker while a tick is in flight: whatever reads or changes them
+    // calls `ticks_.finish()` first. Last, so that its thread ends first.
+    TickWorker ticks_;
 };
 
 }  // namespace window

@@ -19,19 +19,26 @@ TEST(AnimationTimer, PeriodIsTenthsOfASecondAndNeverZero) {
 TEST(AnimationTimer, StartTicksAtOnceAndStopEndsTheTicksAndTheSpeed) {
     QObject owner;
     QLabel speed;
+    using Tick = window::AnimationTimer::Tick;
     int ticks = 0;
-    window::AnimationTimer animation(&owner, &speed, [&] { ++ticks; });
+    Tick last = Tick::Due;
+    window::AnimationTimer animation(&owner, &speed, [&](Tick tick) {
+        ++ticks;
+        last = tick;
+    });
     auto* timer = owner.findChild<QTimer*>(QStringLiteral("timerAnimation"));
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(animation.isActive());
 
     animation.start(5);
     EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(last, Tick::AtOnce);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 500);
     EXPECT_EQ(speed.text(), "… steps/s");  // no second of ticks measured yet
     QMetaObject::invokeMethod(timer, "timeout");  // the period passed
     EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(last, Tick::Due);
 
     animation.stop();
     EXPECT_FALSE(timer->isActive());
@@ -40,6 +47,7 @@ TEST(AnimationTimer, StartTicksAtOnceAndStopEndsTheTicksAndTheSpeed) {
     animation.start(20);  // a restart takes the new period
     EXPECT_EQ(timer->interval(), 2000);
     EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(last, Tick::AtOnce);
 
     // Ticks with nothing to step measure no speed, however long they run.
     animation.start(1, false);

@@ -14,8 +14,13 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QValidator>
+
+#include <map>
+#include <memory>
+#include <set>
 
 #include "window/RealSlider.h"
 
@@ -127,6 +132,117 @@ TEST_F(QuendraWindow, RunStepsAtOnceAndSpeedRestartsTheTimer) {
     EXPECT_EQ(text("txtTimes"), "2");
     click("btnRun");
     EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());  // plotted at Stop
+}
+
+// Whether the lattice window shows the drawer's cells as they are: each state in a colour of its
+// own, the same for every cell of that state, and counters and step field to match.
+void expectShowsTheLattice(const quendra::Controller& controller) {
+    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    const QImage& image = controller.latticeView()->image();
+    const int cell = controller.drawer().cellSize();
+    ASSERT_EQ(image.size(), QSize(grid.columns() * cell, grid.rows() * cell));
+    std::map<int, QRgb> colours;
+    std::set<QRgb> distinct;
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int column = 0; column < grid.columns(); ++column) {
+            const QRgb pixel = image.pixel(column * cell, row * cell);
+            const auto [known, fresh] = colours.emplace(grid[row][column], pixel);
+            ASSERT_EQ(known->second, pixel) << "cell " << column << "," << row;
+            if (fresh) {
+                ASSERT_TRUE(distinct.insert(pixel).second) << "two states in one colour";
+            }
+        }
+    const auto field = [&](const char* name) { return controller.findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(field("txtTimes"), QString::number(controller.drawer().getCurrentTime()));
+    EXPECT_EQ(field("txtCounterExcited"), QString::number(controller.drawer().getCounterExcited()));
+    EXPECT_EQ(field("txtCounterRefractory"), QString::number(controller.drawer().getCounterRefractory()));
+}
+
+// Due ticks step on the worker's thread. Whatever the window does next comes after a tick in
+// flight, as if that tick had finished first; a tick due while one is in flight is skipped.
+TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
+    type("txtTheta1", "1");  // waves everywhere: every step changes the picture
+    type("txtTheta2", "8");
+    click("btnRandom");
+    click("btnRun");  // the tick at once, in the window's thread
+    ASSERT_EQ(text("txtTimes"), "1");
+    const QImage first = controller.latticeView()->image();
+    QMetaObject::invokeMethod(timer(), "timeout");  // due: steps on the worker
+    EXPECT_TRUE(controller.tickInFlight());
+    EXPECT_EQ(text("txtTimes"), "1");  // shown once the window's loop hears of it
+    QMetaObject::invokeMethod(timer(), "timeout");  // due while the one before is in flight
+    click("btnRun");                                 // Stop
+    EXPECT_FALSE(controller.tickInFlight());
+    EXPECT_EQ(text("txtTimes"), "2");
+    EXPECT_NE(controller.latticeView()->image(), first);
+    expectShowsTheLattice(controller);
+    EXPECT_EQ(controller.drawer().densityRest().size(), 3u);  // the start and two steps, all plotted
+    QTest::qWait(30);  // the worker's own message that the tick finished changes nothing now
+    EXPECT_EQ(text("txtTimes"), "2");
+
+    click("btnPlay");  // step 3 at once
+    QMetaObject::invokeMethod(timer(), "timeout");  // step 4 on the worker
+    controller.clickStep();                         // step 5 after it
+    EXPECT_EQ(text("txtTimes"), "5");
+    expectShowsTheLattice(controller);
+    EXPECT_EQ(controller.drawer().densityRest().size(), 6u);
+
+    QMetaObject::invokeMethod(timer(), "timeout");  // step 6 on the worker, then Clear
+    click("btnClear");
+    QTest::qWait(30);
+    EXPECT_EQ(text("txtTimes"), "0");
+    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
+    expectShowsTheLattice(controller);
+}
+
+// Due ticks skipped while one was in flight make no queue: one more tick follows as soon as the
+// late one is shown, then the period rules again.
+TEST_F(QuendraWindow, TicksSkippedWhileOneIsInFlightAreNotQueued) {
+    click("btnRandom");
+    control<QSlider>("sliderSpeed")->setValue(20);  // a period of 2 s: no due tick of its own below
+    click("btnRun");                                // step 1 at once
+    QMetaObject::invokeMethod(timer(), "timeout");  // step 2 on the worker
+    for (int i = 0; i < 3; ++i) QMetaObject::invokeMethod(timer(), "timeout");  // all skipped
+    QTRY_COMPARE(text("txtTimes"), QStringLiteral("3"));
+    QTest::qWait(300);
+    EXPECT_EQ(text("txtTimes"), "3");
+    EXPECT_FALSE(controller.tickInFlight());
+    click("btnRun");
+    expectShowsTheLattice(controller);
+}
+
+// Running at full speed, the window goes on ticking through its event loop, each picture the
+// lattice's own.
+TEST_F(QuendraWindow, RunningTicksThroughTheEventLoop) {
+    click("btnRandom");
+    control<QSlider>("sliderSpeed")->setValue(0);
+    click("btnRun");
+    QTRY_VERIFY(text("txtTimes").toInt() >= 5);
+    click("btnRun");
+    expectShowsTheLattice(controller);
+    EXPECT_EQ(controller.drawer().densityRest().size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
+}
+
+// Closing and destroying a window mid-run waits for the tick on the worker, which then neither
+// shows nor touches anything.
+TEST(QuendraWindowGoingAway, ClosingMidRunWaitsForTheTickInFlight) {
+    FakeDialogs dialogs;
+    auto controller = std::make_unique<quendra::Controller>(dialogs, window::Environment{QSize(1440, 900), QString()});
+    controller->show();
+    QWidget* lattice = controller->latticeWindow();
+    lattice->show();
+    lattice->resize(1200, 900);  // a lattice large enough to be still stepping below
+    lattice->layout()->activate();
+    controller->findChild<QSlider*>(QStringLiteral("sliderSize"))->setValue(1);
+    traceOf([&] { controller->clickRandom(); });
+    controller->findChild<QSlider*>(QStringLiteral("sliderSpeed"))->setValue(0);
+    traceOf([&] { controller->clickRun(); });
+    QMetaObject::invokeMethod(controller->findChild<QTimer*>(QStringLiteral("timerAnimation")), "timeout");
+    ASSERT_TRUE(controller->tickInFlight());
+    controller->close();
+    EXPECT_FALSE(lattice->isVisible());
+    controller.reset();
+    QTest::qWait(30);  // the worker's message about the tick finds no one
 }
 
 TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {

@@ -57,7 +57,7 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     wireCommonControls(c);
 }
 
-Controller::~Controller() = default;
+Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
 

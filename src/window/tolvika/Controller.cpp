@@ -65,7 +65,7 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     wireCommonControls(c);
 }
 
-Controller::~Controller() = default;
+Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kLifeFormat; }
 

@@ -1,0 +1,108 @@
+#include "window/TickWorker.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+namespace window {
+
+TickWorker::TickWorker(Show show) : show_(std::move(show)) {}
+
+TickWorker::~TickWorker() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    // The thread ends after the tick in flight. Its last message to this object, if any, is
+    // dropped with the object's other posted events.
+    thread_.join();
+}
+
+bool TickWorker::start(Tick tick) {
+    if (inFlight_) return false;
+    // Made at the first tick: a window that never runs keeps one thread.
+    if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+    {
+        std::lock_guard lock(mutex_);
+        next_ = std::move(tick);
+    }
+    inFlight_ = true;
+    wake_.notify_one();
+    return true;
+}
+
+void TickWorker::finish() {
+    if (!inFlight_) return;
+    QImage picture;
+    std::exception_ptr error;
+    awaitOutcome(picture, error);
+    if (error) std::rethrow_exception(error);
+    show_(picture);
+}
+
+void TickWorker::abandon() {
+    if (!inFlight_) return;
+    QImage picture;
+    std::exception_ptr error;
+    awaitOutcome(picture, error);
+}
+
+void TickWorker::awaitOutcome(QImage& picture, std::exception_ptr& error) {
+    {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return done_; });
+        takeOutcome(picture, error);
+    }
+    inFlight_ = false;
+}
+
+void TickWorker::deliver() {
+    if (!inFlight_) return;  // already shown by `finish`
+    QImage picture;
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(mutex_);
+        if (!done_) return;  // a message from a tick shown already, come after the next started
+        takeOutcome(picture, error);
+    }
+    inFlight_ = false;
+    if (error) std::rethrow_exception(error);
+    show_(picture);
+}
+
+void TickWorker::takeOutcome(QImage& picture, std::exception_ptr& error) {
+    picture = std::exchange(picture_, QImage());
+    error = std::exchange(error_, nullptr);
+    done_ = false;
+}
+
+void TickWorker::work() {
+    for (;;) {
+        Tick tick;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || next_; });
+            if (!next_) return;
+            tick = std::exchange(next_, nullptr);
+        }
+        QImage picture;
+        std::exception_ptr error;
+        try {
+            picture = tick();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            picture_ = std::move(picture);
+            error_ = error;
+            done_ = true;
+        }
+        finished_.notify_one();
+        QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace window

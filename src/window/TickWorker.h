@@ -1,0 +1,69 @@
+// TickWorker: the thread the animation steps and draws on, so that a window whose lattice takes
+// long to step still answers the pointer and the keys between pictures.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace window {
+
+/// Runs one tick at a time on a thread of its own and hands its picture back to the thread
+/// that made the worker (the window's), through that thread's event loop. While a tick is in
+/// flight the worker owns what the tick works on; the window calls `finish` before it touches
+/// that again, which waits for the tick and shows its picture first, so every action still
+/// comes after the ticks that came before it.
+class TickWorker : public QObject {
+public:
+    using Tick = std::function<QImage()>;
+    using Show = std::function<void(const QImage&)>;
+
+    /// `show` gets each finished tick's picture, on the window's thread.
+    explicit TickWorker(Show show);
+    /// Waits for a tick in flight, without showing it, and ends the thread.
+    ~TickWorker() override;
+
+    TickWorker(const TickWorker&) = delete;
+    TickWorker& operator=(const TickWorker&) = delete;
+
+    /// Starts `tick` on the worker's thread; false, and nothing started, while another tick is
+    /// in flight (not yet shown).
+    bool start(Tick tick);
+    /// Waits for the tick in flight, if any, and shows its picture now. An exception the tick
+    /// threw is thrown here.
+    void finish();
+    /// Waits for the tick in flight, if any, and drops it unshown: for a window going away.
+    void abandon();
+    /// Whether a tick was started and its picture not yet shown.
+    bool inFlight() const { return inFlight_; }
+
+private:
+    void work();
+    /// Shows the finished tick, if it was not shown yet; the worker's message that it finished.
+    void deliver();
+    /// Waits for the tick in flight and takes its outcome.
+    void awaitOutcome(QImage& picture, std::exception_ptr& error);
+    /// Takes the finished tick's outcome; the lock is held.
+    void takeOutcome(QImage& picture, std::exception_ptr& error);
+
+    Show show_;
+    std::thread thread_;
+    // Between the two threads, under the mutex.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    Tick next_;
+    bool done_ = false;
+    QImage picture_;
+    std::exception_ptr error_;
+    bool quit_ = false;
+    // The window's thread only.
+    bool inFlight_ = false;
+};
+
+}  // namespace window
