@@ -52,17 +52,26 @@ void paint(QImage& image, const automata::Grid& grid, int drawnColumns, int draw
 }  // namespace
 
 graphics::Picture PictureRecycler::take(int width, int height) {
+    auto reusable = [&](const graphics::Picture& p) {
+        return p.isSoleOwner() && p.width() == width && p.height() == height;
+    };
     graphics::Picture picture;
-    if (spare_.isSoleOwner() && spare_.width() == width && spare_.height() == height)
+    // The last picture handed out is the warmest in the cache, so it goes first when its
+    // holder has let it go; a window, which holds it until the next one is shown, gets the
+    // one before.
+    if (reusable(shown_))
+        picture = std::move(shown_);
+    else if (reusable(spare_))
         picture = std::move(spare_);
     else
         picture = graphics::Picture::uncleared(width, height);
+    // Whatever is left is still held elsewhere or of another size.
     spare_ = graphics::Picture();
     return picture;
 }
 
 void PictureRecycler::handedOut(const graphics::Picture& picture) {
-    spare_ = std::move(shown_);
+    if (!shown_.isEmpty()) spare_ = std::move(shown_);
     shown_ = picture;
 }
 

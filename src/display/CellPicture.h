@@ -23,7 +23,8 @@ void paintCells(graphics::Picture& picture, const automata::Grid& grid, int colu
 
 /// Hands out the pictures of a drawer that makes a new one every step. A screen-sized picture
 /// costs more in fresh pages than in drawing, so the pixels of a picture handed out earlier are
-/// reused once nobody else holds them; a picture a caller still holds is never written again.
+/// reused once nobody else holds them, the latest first; a picture a caller still holds is
+/// never written again.
 class PictureRecycler {
 public:
     /// A picture of the given size that nobody else shares, its pixels whatever they were.

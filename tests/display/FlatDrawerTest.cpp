@@ -159,6 +159,17 @@ TEST(FlatPicture, APictureStillHeldIsNeverDrawnOver) {
     EXPECT_EQ(previous, reference.getInitialImage().image());
 }
 
+TEST(FlatPicture, APictureLetGoLendsItsPixelsToTheNext) {
+    // Its pixels are the warmest in the cache; once it is held, the next goes elsewhere.
+    display::LatticeLifeDrawer drawer;
+    std::srand(5);
+    traceOf([&] { drawer.setupLattice(40, 30, 0.5, 0.5, "3", "23"); });
+    const uchar* const released = drawer.getInitialImage().image().constBits();
+    const QImage held = drawer.getEvolutionImage().image();
+    EXPECT_EQ(held.constBits(), released);
+    EXPECT_NE(drawer.getEvolutionImage().image().constBits(), released);
+}
+
 // Every version of a row's pixels this processor runs, the portable one included, against
 // the colours looked up cell by cell: every code, rows of one to a few vectors of 8 or 16
 // cells with and without a tail, every cell size up to two vectors of pixels and a tail,
