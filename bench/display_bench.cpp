@@ -1,7 +1,7 @@
-// Picture benchmarks: the flat picture of a screen-sized lattice beside filling the same picture
-// with one colour, and the isometric initial and next pictures of a small and a large lattice in
-// every orientation beside the same pictures drawn face by face with QPainter. Ends with a
-// summary of the targets.
+// Picture benchmarks: both automata's flat pictures of a screen's size, in cells of one and of
+// four pixels, beside filling the same picture with one colour, and the isometric initial and
+// next pictures of a small and a large lattice in every orientation beside the same pictures
+// drawn face by face with QPainter. Ends with a summary of the targets.
 #include "BenchSummary.h"
 #include "display/LatticeDrawer.h"
 #include "display/LatticeDrawer3D.h"
@@ -37,7 +37,7 @@ constexpr int kScreenHeight = 1080;
 // Targets: a flat picture within this many times a one-colour fill of the same picture; an
 // isometric step within a tenth (small lattice) or a third (large lattice) of the shortest
 // animation period, 0.1 s.
-constexpr double kFlatFillRatio = 3.0;
+constexpr double kFlatFillRatio = 2.0;
 constexpr int kSmallSide = 100;
 constexpr int kLargeSide = 1000;
 constexpr double kSmallBudget = 0.010;
@@ -45,6 +45,9 @@ constexpr double kLargeBudget = 0.033;
 // Repetitions of the cases held to targets and of their references; the summary quotes the
 // best, since other programs on this machine only ever slow a run down.
 constexpr int kRepetitions = 3;
+// The flat pictures and their fills run in a fraction of a millisecond, where a neighbour's
+// build shows most: more repetitions to take the best of.
+constexpr int kFlatRepetitions = 5;
 
 // A busy excitable medium: waves keep most cells excited or refractory.
 template <class Drawer>
@@ -56,40 +59,53 @@ void startExcitable(Drawer& drawer, int columns, int rows) {
 
 // ---- Flat pictures -------------------------------------------------------------------------
 
-// The picture alone, as a drawer makes it for each step: a new picture of the whole lattice.
+// The picture alone, as a drawer makes it for each step: a new picture of the whole lattice,
+// a screen of cells of one pixel or a quarter as many cells of four. The fourth argument is 0
+// when the caller lets each picture go before the next, like the fills below, and 1 when it
+// holds it until the next arrives, as a window showing it does: the drawer then alternates
+// between two pictures' pixels, twice as much memory for the cache to hold.
+void flatCases(benchmark::internal::Benchmark* b) {
+    for (const int held : {0, 1})
+        b->Args({kScreenWidth, kScreenHeight, 1, held})->Args({kScreenWidth / 4, kScreenHeight / 4, 4, held});
+    b->Unit(benchmark::kMillisecond)->Repetitions(kFlatRepetitions);
+}
+
+template <class Drawer>
+void drawFlat(benchmark::State& state, Drawer& drawer) {
+    const bool held = state.range(3) != 0;
+    graphics::Picture shown;
+    for (auto _ : state) {
+        graphics::Picture picture = drawer.getInitialImage();
+        benchmark::DoNotOptimize(picture.image().constBits());
+        if (held) shown = std::move(picture);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void FlatQuendra(benchmark::State& state) {
-    const int columns = static_cast<int>(state.range(0));
-    const int rows = static_cast<int>(state.range(1));
     display::LatticeDrawer drawer;
     drawer.setColorRest(kRest);
     drawer.setColorExcited(kExcited);
     drawer.setColorRefractory(kRefractory);
     drawer.setCellSize(static_cast<int>(state.range(2)));
-    startExcitable(drawer, columns, rows);
-    for (auto _ : state) {
-        graphics::Picture picture = drawer.getInitialImage();
-        benchmark::DoNotOptimize(picture.image().constBits());
-    }
-    state.SetItemsProcessed(state.iterations());
+    startExcitable(drawer, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    drawFlat(state, drawer);
 }
-BENCHMARK(FlatQuendra)->Args({1920, 1080, 1})->Args({480, 270, 4})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(FlatQuendra)->Apply(flatCases);
 
 void FlatTolvika(benchmark::State& state) {
     display::LatticeLifeDrawer drawer;
     drawer.setColorDeath(kRest);
     drawer.setColorAlive(kExcited);
+    drawer.setCellSize(static_cast<int>(state.range(2)));
     {
         QuietStdout quiet;
         std::srand(7);
-        drawer.setupLattice(kScreenWidth, kScreenHeight, 0.6, 0.4, "3", "23");
+        drawer.setupLattice(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0.6, 0.4, "3", "23");
     }
-    for (auto _ : state) {
-        graphics::Picture picture = drawer.getInitialImage();
-        benchmark::DoNotOptimize(picture.image().constBits());
-    }
-    state.SetItemsProcessed(state.iterations());
+    drawFlat(state, drawer);
 }
-BENCHMARK(FlatTolvika)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(FlatTolvika)->Apply(flatCases);
 
 // The references: a new screen-sized picture filled with one colour, and the fill alone of a
 // picture kept from one iteration to the next.
@@ -102,7 +118,7 @@ void FillNewPicture(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(FillNewPicture)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(FillNewPicture)->Unit(benchmark::kMillisecond)->Repetitions(kFlatRepetitions);
 
 void FillKeptPicture(benchmark::State& state) {
     const QRgb colour = kRest.toQColor().rgba();
@@ -113,7 +129,7 @@ void FillKeptPicture(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(FillKeptPicture)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(FillKeptPicture)->Unit(benchmark::kMillisecond)->Repetitions(kFlatRepetitions);
 
 // ---- Isometric pictures --------------------------------------------------------------------
 
@@ -205,7 +221,7 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
     if (fillNew && fillKept) {
         std::snprintf(line, sizeof line,
                       "Flat picture (target <= %.0fx filling the same picture with one colour): a new %dx%d picture "
-                      "filled %.2f ms, the fill alone %.2f ms", kFlatFillRatio, kScreenWidth, kScreenHeight,
+                      "filled %.3f ms, the fill alone %.3f ms", kFlatFillRatio, kScreenWidth, kScreenHeight,
                       *fillNew * 1e3, *fillKept * 1e3);
         add();
         struct Flat {
@@ -214,13 +230,22 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
         };
         for (const Flat& f : {Flat{"FlatQuendra/1920/1080/1", "Quendra 1920x1080 cells of 1"},
                               Flat{"FlatQuendra/480/270/4", "Quendra 480x270 cells of 4"},
-                              Flat{"FlatTolvika", "Tolvika 1920x1080 cells of 1"}}) {
-            const std::optional<double> s = reporter.seconds(f.name);
+                              Flat{"FlatTolvika/1920/1080/1", "Tolvika 1920x1080 cells of 1"},
+                              Flat{"FlatTolvika/480/270/4", "Tolvika 480x270 cells of 4"}}) {
+            const std::optional<double> s = reporter.seconds(std::string(f.name) + "/0");
             if (!s) continue;
-            std::snprintf(line, sizeof line, "  %-30s %.2f ms = %.1fx the new filled picture (%s), %.1fx the fill alone (%s)",
-                          f.label, *s * 1e3, *s / *fillNew, bench::verdict(*s / *fillNew <= kFlatFillRatio),
-                          *s / *fillKept, bench::verdict(*s / *fillKept <= kFlatFillRatio));
-            add();
+            std::snprintf(line, sizeof line,
+                          "  %-30s %.3f ms = %.2fx the new filled picture (<= %.0fx %s), %.2fx the fill alone "
+                          "(<= %.0fx %s)",
+                          f.label, *s * 1e3, *s / *fillNew, kFlatFillRatio, bench::verdict(*s / *fillNew <= kFlatFillRatio),
+                          *s / *fillKept, kFlatFillRatio, bench::verdict(*s / *fillKept <= kFlatFillRatio));
+            std::string text = line;
+            if (const std::optional<double> held = reporter.seconds(std::string(f.name) + "/1")) {
+                std::snprintf(line, sizeof line, "; for comparison, the previous picture held as a window holds it: %.3f ms = %.2fx",
+                              *held * 1e3, *held / *fillNew);
+                text += line;
+            }
+            lines.push_back(text);
         }
     }
 
@@ -245,8 +270,9 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
             lines.push_back(text);
         }
     }
-    std::cout << "\nSummary (CPU time per picture in this run, best of " << kRepetitions
-              << " repetitions where a case repeats):\n";
+    std::cout << "\nSummary (CPU time per picture in this run, best of " << kFlatRepetitions
+              << " repetitions for the flat pictures and fills, of " << kRepetitions
+              << " for the isometric steps that repeat):\n";
     for (const std::string& l : lines) std::cout << "  " << l << '\n';
     std::cout.flush();
 }

@@ -23,7 +23,8 @@ void paintCells(graphics::Picture& picture, const automata::Grid& grid, int colu
 
 /// Hands out the pictures of a drawer that makes a new one every step. A screen-sized picture
 /// costs more in fresh pages than in drawing, so the pixels of a picture handed out earlier are
-/// reused once nobody else holds them; a picture a caller still holds is never written again.
+/// reused once nobody else holds them, the latest first; a picture a caller still holds is
+/// never written again.
 class PictureRecycler {
 public:
     /// A picture of the given size that nobody else shares, its pixels whatever they were.
@@ -55,13 +56,18 @@ using Palette = std::array<QRgb, 3>;
 
 namespace detail {
 
-/// One pixel per cell: `palette[code]` for the codes 1 and 2, `palette[0]` for any other code.
-/// Two versions that give the same pixels: one with SSSE3 byte shuffles, which pick sixteen
-/// cells' colours with a few instructions, and a portable one the compiler vectorises, for
-/// processors without them (automata::canShuffleBytes).
-void colourRowPortable(const automata::Cell* cells, QRgb* out, int n, const Palette& palette);
-void colourRowShuffled(const automata::Cell* cells, QRgb* out, int n, const Palette& palette);
-
+/// The first picture row of one lattice row: `cellSize` pixels per cell, `palette[code]` for
+/// the codes 1 and 2, `palette[0]` for any other code; `n` cells fill n × cellSize pixels of
+/// `out`. Three versions that give the same pixels, chosen by what the processor has
+/// (automata::canShuffleWideBytes, automata::canShuffleBytes):
+///  - Wide (AVX2): one permutation picks eight cells' colours, and a few more spread them over
+///    cells of up to eight pixels without leaving the registers;
+///  - Shuffled (SSSE3): byte shuffles pick sixteen cells' colours at one pixel per cell, and
+///    larger cells take the portable version;
+///  - Portable, which the compiler vectorises at one pixel per cell.
+void colourRowPortable(const automata::Cell* cells, QRgb* out, int n, int cellSize, const Palette& palette);
+void colourRowShuffled(const automata::Cell* cells, QRgb* out, int n, int cellSize, const Palette& palette);
+void colourRowWide(const automata::Cell* cells, QRgb* out, int n, int cellSize, const Palette& palette);
 }  // namespace detail
 
 }  // namespace display

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <numeric>
 #include <vector>
@@ -158,20 +159,64 @@ TEST(FlatPicture, APictureStillHeldIsNeverDrawnOver) {
     EXPECT_EQ(previous, reference.getInitialImage().image());
 }
 
-TEST(FlatPicture, ShuffledAndPortableColoursAgree) {
-    if (!automata::canShuffleBytes()) GTEST_SKIP() << "this processor has no SSSE3 byte shuffles";
-    std::srand(23);
+TEST(FlatPicture, APictureLetGoLendsItsPixelsToTheNext) {
+    // Its pixels are the warmest in the cache; once it is held, the next goes elsewhere.
+    display::LatticeLifeDrawer drawer;
+    std::srand(5);
+    traceOf([&] { drawer.setupLattice(40, 30, 0.5, 0.5, "3", "23"); });
+    const uchar* const released = drawer.getInitialImage().image().constBits();
+    const QImage held = drawer.getEvolutionImage().image();
+    EXPECT_EQ(held.constBits(), released);
+    EXPECT_NE(drawer.getEvolutionImage().image().constBits(), released);
+}
+
+// Every version of a row's pixels this processor runs, the portable one included, against
+// the colours looked up cell by cell: every code, rows of one to a few vectors of 8 or 16
+// cells with and without a tail, every cell size up to two vectors of pixels and a tail,
+// and rows starting at every pixel position within a vector (the vector versions find the
+// first vector boundary before their whole-vector stores).
+TEST(FlatPicture, EveryRowVersionGivesEachCellItsColour) {
+    struct Version {
+        const char* name;
+        bool available;
+        void (*colour)(const automata::Cell*, QRgb*, int, int, const display::Palette&);
+    };
+    const Version versions[] = {
+        {"portable", true, display::detail::colourRowPortable},
+        {"SSSE3", automata::canShuffleBytes(), display::detail::colourRowShuffled},
+        {"AVX2", automata::canShuffleWideBytes(), display::detail::colourRowWide},
+    };
     const display::Palette palette{0xff102030u, 0x80402010u, 0xffa0b0c0u};
-    // Every code, at lengths around one and two vectors of 16 cells.
-    for (const int n : {1, 15, 16, 17, 33, 256, 487}) {
+    constexpr QRgb kUntouched = 0x12345678u;
+    std::srand(23);
+    for (const int n : {1, 7, 8, 9, 15, 16, 17, 31, 33, 256, 487}) {
         std::vector<automata::Cell> cells(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j) cells[j] = static_cast<automata::Cell>(n == 256 ? j - 128 : std::rand() % 7 - 2);
-        std::vector<QRgb> portable(static_cast<std::size_t>(n));
-        std::vector<QRgb> shuffled(static_cast<std::size_t>(n));
-        display::detail::colourRowPortable(cells.data(), portable.data(), n, palette);
-        display::detail::colourRowShuffled(cells.data(), shuffled.data(), n, palette);
-        SCOPED_TRACE(n);
-        EXPECT_EQ(shuffled, portable);
+        // At 256 cells each code from -128 to 127 once, else codes around the states.
+        for (int j = 0; j < n; ++j)
+            cells[static_cast<std::size_t>(j)] = static_cast<automata::Cell>(n == 256 ? j - 128 : std::rand() % 7 - 2);
+        for (int cellSize = 1; cellSize <= 17; ++cellSize) {
+            // The row with one untouched pixel on either side, which no version may write.
+            std::vector<QRgb> expected{kUntouched};
+            for (const automata::Cell code : cells)
+                expected.insert(expected.end(), static_cast<std::size_t>(cellSize),
+                                code == 1 ? palette[1] : code == 2 ? palette[2] : palette[0]);
+            expected.push_back(kUntouched);
+            for (const Version& version : versions) {
+                if (!version.available) continue;
+                for (std::size_t phase = 0; phase < 8; ++phase) {
+                    SCOPED_TRACE(testing::Message() << version.name << ", " << n << " cells of " << cellSize
+                                                    << " from pixel " << phase << " of a vector");
+                    std::vector<QRgb> pixels(expected.size() + 16, kUntouched);
+                    // The row starts `phase` pixels past a 32-byte boundary, after its guard.
+                    const auto address = reinterpret_cast<std::uintptr_t>(pixels.data());
+                    const auto first = static_cast<std::ptrdiff_t>((32 - address % 32) / 4 + phase);
+                    version.colour(cells.data(), pixels.data() + first, n, cellSize, palette);
+                    ASSERT_EQ(std::vector<QRgb>(pixels.begin() + first - 1,
+                                                pixels.begin() + first - 1 + static_cast<std::ptrdiff_t>(expected.size())),
+                              expected);
+                }
+            }
+        }
     }
 }
 
