@@ -82,50 +82,43 @@ public:
         for (auto& plane : counts_) std::fill(plane.begin(), plane.end(), 0);
     }
 
-    /// One step with memory. `times` is the step count before the step. `step(prepareRow,
-    /// historyRow)` makes the ordinary step on `grid` in place (and advances the count), calling
-    /// `prepareRow(r)` on each row r before its cells are read as neighbours
-    /// (TorusLattice::stepRows), and writing row r's next states also into `historyRow(r)`, a
-    /// HistoryRow whose counts it keeps (a null entry when nothing is recorded).
-    /// `choose(out, row, columns)` writes into `out` the state each cell of a row takes from its
-    /// history `row` (a HistoryRow of which it reads the counts and the newest entries; states
-    /// other than 1..States-1 count as state 0); `choiceTau` is the depth `choose` was made for.
-    /// `newestInGrid` tells that the grid holds the newest entries, which `choose` then reads
-    /// from the row it rewrites (`out` is `row.newest`). Returns whether the grid holds the
+    /// One step with memory. `times` is the step count before the step; `choiceTau` the depth
+    /// the caller's choice was made for. `step(historyRow, choosing)` makes the step on `grid` in
+    /// place (and advances the count), writing row r's next states also into `historyRow(r)`, a
+    /// HistoryRow whose counts it keeps (a null entry when nothing is recorded); when `choosing`,
+    /// every row is first to take the state its history chooses, from the counts and newest
+    /// entries of the same HistoryRow (states other than 1..States-1 count as state 0).
+    /// `newestInGrid` tells that the grid holds the newest entries, which the choice then reads
+    /// from the row it rewrites (`newest` is the grid row). Returns whether the grid holds the
     /// newest entries after the step.
     ///
     /// While the history fills (times + 1 < tau) the step is plain and its result is recorded as
     /// entry times + 1. Afterwards each cell is first replaced from its history, then stepped,
-    /// and the result pushed in as the newest entry, the oldest leaving. The choice runs on each
-    /// row a row before its sums are taken, and the push in the pass of the row rule itself, so
-    /// the history's planes are read once per step, each row while it is warm.
-    template <class Choose, class Step>
-    bool evolve(Grid& grid, int times, int choiceTau, bool newestInGrid, Choose choose, Step step) {
-        const auto nothing = [](int) {};
+    /// and the result pushed in as the newest entry, the oldest leaving.
+    template <class Step>
+    bool evolve(Grid& grid, int times, int choiceTau, bool newestInGrid, Step step) {
         const auto noRow = [](int) { return HistoryRow<States>{}; };
         const bool sized = tau() >= 1 && planes_.front().sameShape(grid) && choiceTau == tau();
         assert(sized && "the history and its choice must be sized with the grid");
         if (!sized) {
-            step(nothing, noRow);
+            step(noRow, false);
             return false;
         }
         if (times < tau() - 1) {
             // A step count set below -1 names no entry; nothing is recorded then.
             if (times < -1) {
-                step(nothing, noRow);
+                step(noRow, false);
                 return false;
             }
             Grid& entry = planes_[slot(times + 1)];
-            step(nothing, [&](int r) { return rowOf(entry, entry, r); });
+            step([&](int r) { return rowOf(entry, entry, r); }, false);
             return times + 1 == tau() - 1;
         }
         // With tau 1 the newest plane is also the oldest; a row is always chosen from before it
         // is overwritten.
         Grid& oldest = planes_[slot(0)];
         const Grid& newest = newestInGrid ? grid : planes_[slot(tau() - 1)];
-        const int columns = grid.columns();
-        step([&](int r) { choose(grid[r], rowOf(newest, oldest, r), columns); },
-             [&](int r) { return rowOf(newest, oldest, r); });
+        step([&](int r) { return rowOf(newest, oldest, r); }, true);
         start_ = (start_ + 1) % tau();
         return true;
     }

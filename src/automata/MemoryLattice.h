@@ -50,8 +50,10 @@ int frequencyChoice(bool leastFrequent, const std::array<int, States>& counts) {
 ///   kChangeTauRebuildsFirst:   every changeTau rebuilds the table, the current depth too;
 ///   kTypeChangeRebuildsTable:  a new function type rebuilds an existing table at once (else
 ///                              the table takes it at its next rebuild).
-/// The automaton's row rule (`rowRule()`) also steps a row while writing it into the history:
-/// `rule(cells, sums, const HistoryRow<kStates>& into)`, counts as `rule(cells, sums)`.
+/// The automaton's row rule (`rowRule()`) also steps a row while writing it into the history,
+/// `rule(cells, sums, const HistoryRow<kStates>& into)`, and while choosing another row as
+/// `chooseRow` would, `rule(cells, sums, into, const RowChoice<kStates>& alongside)`; both
+/// return the counts of `rule(cells, sums)`.
 template <class AutomatonT, class Memory>
 class MemoryLattice : public AutomatonT {
 public:
@@ -144,21 +146,26 @@ public:
         return memoryFunction_[index];
     }
 
-    /// One step with memory: the choice from the history runs on each row shortly before the
-    /// rule reads it, and the rule pushes each row's next states into the history in the same
-    /// pass as it writes them.
+    /// One step with memory: the rule chooses each row from its history while it steps the row
+    /// two above, and pushes each row's next states into the history in the same pass as it
+    /// writes them.
     void evolution() override {
         const auto rule = this->rowRule();
         using Rule = std::remove_const_t<decltype(rule)>;
-        newestInGrid_ = history_.evolve(
-            this->evolutionSpace_, this->times_, choiceTau_, newestInGrid_,
-            [this](Cell* out, const HistoryRow<kStates>& row, int columns) {
-                Memory::chooseRow(out, row, columns, choiceType_, choiceTau_);
-            },
-            [this, &rule](auto prepareRow, auto historyRow) {
-                this->template stepRows<Rule::kReadsUpperBits>(
-                    prepareRow, [&](int r, Cell* cells, const RowSums& sums) { return rule(cells, sums, historyRow(r)); });
-            });
+        Grid& grid = this->evolutionSpace_;
+        newestInGrid_ = history_.evolve(grid, this->times_, choiceTau_, newestInGrid_, [&](auto historyRow, bool choosing) {
+            const auto choice = [&](int r) {
+                return RowChoice<kStates>{grid[r], historyRow(r), choiceType_, choiceTau_};
+            };
+            const auto prepareRow = [&](int r) {
+                if (choosing) Memory::chooseRow(grid[r], historyRow(r), grid.columns(), choiceType_, choiceTau_);
+            };
+            this->template stepRows<Rule::kReadsUpperBits>(
+                prepareRow, [&](int r, Cell* cells, const RowSums& sums, int alongside) {
+                    if (choosing && alongside >= 0) return rule(cells, sums, historyRow(r), choice(alongside));
+                    return rule(cells, sums, historyRow(r));
+                });
+        });
     }
 
     /// A new depth restarts the history from the current grid and the step count from 0 and

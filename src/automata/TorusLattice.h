@@ -158,22 +158,25 @@ protected:
     /// `RowRule::kReadsUpperBits` says whether the rule reads RowSums::midUpperBits.
     template <class RowRule>
     void stepGrids(const RowRule& rule) {
-        stepRows<RowRule::kReadsUpperBits>([](int) {}, [&rule](int, Cell* cells, const RowSums& sums) {
+        stepRows<RowRule::kReadsUpperBits>([](int) {}, [&rule](int, Cell* cells, const RowSums& sums, int) {
             return rule(cells, sums);
         });
     }
 
-    /// The step of stepGrids with the rows in the caller's hands: `prepareRow(r)` may rewrite
-    /// row r before its cells are read as neighbours, and `stepRow(r, cells, sums)` writes
-    /// row r's next states and returns its counts of each state. `UpperBits` says whether
+    /// The step of stepGrids with the rows in the caller's hands (see stepInPlace):
+    /// `prepareRow(r)` may rewrite row r before its cells are read as neighbours, and
+    /// `stepRow(r, cells, sums, alongside)` writes row r's next states, prepares row `alongside`
+    /// unless it is -1, and returns row r's counts of each state. `UpperBits` says whether
     /// `stepRow` reads RowSums::midUpperBits.
     template <bool UpperBits, class PrepareRow, class StepRow>
     void stepRows(PrepareRow prepareRow, StepRow stepRow) {
         counters_ = {};
-        stepInPlace<UpperBits>(evolutionSpace_, scratch_, prepareRow, [&](int r, Cell* cells, const RowSums& sums) {
-            const std::array<int, States> counts = stepRow(r, cells, sums);
-            for (int s = 0; s < States; ++s) counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
-        });
+        stepInPlace<UpperBits>(evolutionSpace_, scratch_, prepareRow,
+                               [&](int r, Cell* cells, const RowSums& sums, int alongside) {
+                                   const std::array<int, States> counts = stepRow(r, cells, sums, alongside);
+                                   for (int s = 0; s < States; ++s)
+                                       counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
+                               });
         ++times_;
     }
 

@@ -67,6 +67,17 @@ struct HistoryRow {
     }
 };
 
+/// The choice a row step with memory may make alongside its own row: the states the cells of
+/// another row take from their history `from`, written into `out`, as the memory's function
+/// `type` at depth `tau` chooses.
+template <int States>
+struct RowChoice {
+    Cell* out;
+    HistoryRow<States> from;
+    int type;
+    int tau;
+};
+
 /// Writes the `n` cells at `now` over the entries of `into` (which must not overlap them),
 /// keeping its counts; one cell at a time, in a loop the compiler vectorises.
 template <int States>
@@ -197,11 +208,16 @@ private:
 };
 
 /// One synchronous step of `grid` (empty, or at least 2 × 2) in place; `UpperBits` says
-/// whether `stepRow` reads RowSums::midUpperBits. Every row r is first handed to `prepareRow(r)`,
-/// which may rewrite its cells, before any of its cells is read as a neighbour; then
-/// `stepRow(r, grid[r], sums)` writes the row's next states over it, reading the neighbourhood
-/// only from `sums` (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows
-/// are stepped from row 0 on, each while it is still warm.
+/// whether `stepRow` reads RowSums::midUpperBits. Every row is prepared, which may rewrite its
+/// cells, before any of its cells is read as a neighbour; then `stepRow(r, grid[r], sums,
+/// alongside)` writes row r's next states over it, reading the neighbourhood only from `sums`
+/// (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows are stepped from
+/// row 0 on, each while it is still warm.
+///
+/// Rows 0, 1 and the last are prepared by `prepareRow(r)` before the first step; every other
+/// row, two below the row stepped, by `stepRow` itself, which gets that row as `alongside` (-1
+/// when there is none) and prepares it as `prepareRow` would, in the same pass over the columns
+/// if it likes: the preparation's reads from memory then overlap the step's work.
 ///
 /// The sums of a row are taken once and serve the rows above, at and below it. The last row's
 /// sums are taken before row 0 is overwritten, and row 0's are kept for the last row, so the
@@ -243,11 +259,11 @@ void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepR
             next = next == 2 ? 0 : next + 1;
             downUpper = takeTripleSums<UpperBits>(grid[below], free, columns);
             sums.down = free;
-            // After the sums, which the step reads next: their writes then land ahead of
-            // the preparation's, which may wait for memory.
-            if (below + 1 < rows - 1) prepareRow(below + 1);
         }
-        stepRow(r, grid[r], sums);
+        // The sums are written before the preparation's writes, which may wait for memory, so
+        // the step's reads of them do not wait too.
+        const int alongside = below + 1 < rows - 1 ? below + 1 : -1;
+        stepRow(r, grid[r], sums, alongside);
         sums.up = sums.mid;
         sums.mid = sums.down;
         sums.midUpperBits = downUpper;

@@ -174,10 +174,19 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row,
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 
-template <bool Push>
+// Does nothing beside a row step.
+struct NothingAlongside {
+    void operator()(int) const {}
+};
+
+// The AVX2 rule over a row; with `Push`, also written into `into`, two vectors a turn, with
+// `alongside(j)` run in the same turn over the columns j..j+63 of another row. Every turn of
+// two vectors starts at a multiple of 64: the columns from columns & ~63 on get no turn.
+template <bool Push, class Alongside = NothingAlongside>
 __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, const automata::RowSums& sums,
                                                                   std::int8_t above, std::int8_t below,
-                                                                  const HistoryRow<3>& into) {
+                                                                  const HistoryRow<3>& into,
+                                                                  Alongside alongside = {}) {
     // Whether a resting cell with each count 0..15 fires, worked out in a vector: a table
     // written byte by byte and then loaded whole makes the load wait for all sixteen stores.
     const __m128i counts = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -237,6 +246,7 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, cons
             // Two vectors a turn, one line of the entries asked for ahead.
             for (; j + 64 <= chunkEnd; j += 64) {
                 prefetch(entry + j, ahead);
+                alongside(j);
                 vectorAt(j);
                 vectorAt(j + 32);
             }
@@ -307,19 +317,34 @@ __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const History
     return j;
 }
 
+// The AVX2 choice over one row, 32 cells at a time.
 template <int K, bool Ties>
-__attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
-    const std::uint8_t* excited = from.counts[0];
-    const std::uint8_t* refractory = from.counts[1];
-    const Cell* newest = from.newest;
-    const __m256i depth = _mm256_set1_epi8(static_cast<char>(tau));
-    const __m256i third = _mm256_set1_epi8(static_cast<char>(tau / 3));
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i two = _mm256_set1_epi8(2);
-    const std::ptrdiff_t ahead = from.ahead;
-    auto vectorAt = [&](int at) __attribute__((target("avx2"), always_inline)) {
-        auto load = [at](const void* p) __attribute__((target("avx2"))) {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + at));
+struct Avx2Choice {
+    Cell* out;
+    const std::uint8_t* excited;
+    const std::uint8_t* refractory;
+    const Cell* newest;
+    std::ptrdiff_t ahead;
+    __m256i depth;
+    __m256i third;
+    __m256i one;
+    __m256i two;
+
+    __attribute__((target("avx2"))) Avx2Choice(Cell* row, const HistoryRow<3>& from, int tau)
+        : out(row),
+          excited(from.counts[0]),
+          refractory(from.counts[1]),
+          newest(from.newest),
+          ahead(from.ahead),
+          depth(_mm256_set1_epi8(static_cast<char>(tau))),
+          third(_mm256_set1_epi8(static_cast<char>(tau / 3))),
+          one(_mm256_set1_epi8(1)),
+          two(_mm256_set1_epi8(2)) {}
+
+    // Columns j..j+31.
+    __attribute__((target("avx2"), always_inline)) void at(int j) const {
+        auto load = [j](const void* p) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
         };
         const __m256i c1 = load(excited);
         const __m256i c2 = load(refractory);
@@ -335,25 +360,48 @@ __attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3
             const __m256i undecided = _mm256_and_si256(_mm256_cmpeq_epi8(c1, third), _mm256_cmpeq_epi8(c2, third));
             chosen = _mm256_blendv_epi8(chosen, load(newest), undecided);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), chosen);
-    };
-    // Two vectors a turn, with one line of each plane asked for ahead.
-    int j = 0;
-    for (; j + 64 <= columns; j += 64) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), chosen);
+    }
+
+    // Columns j..j+63, with one line of each plane of the next row asked for ahead.
+    __attribute__((target("avx2"), always_inline)) void operator()(int j) const {
         prefetch(out + j, ahead);
         prefetch(excited + j, ahead);
         prefetch(refractory + j, ahead);
         if constexpr (Ties) prefetch(newest + j, ahead);
-        vectorAt(j);
-        vectorAt(j + 32);
+        at(j);
+        at(j + 32);
     }
+};
+
+template <int K, bool Ties>
+__attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
+    const Avx2Choice<K, Ties> choice(out, from, tau);
+    int j = 0;
+    for (; j + 64 <= columns; j += 64) choice(j);
     if (j + 32 <= columns) {
-        vectorAt(j);
+        choice.at(j);
         j += 32;
     }
     // As after the row steps: the SSE code that follows must not find the upper halves dirty.
     _mm256_zeroupper();
     return j;
+}
+
+// The AVX2 rule over a row written into `into`, with the choice of another row in the same
+// turns; the columns of the choice that get no turn are chosen after.
+template <int K, bool Ties>
+__attribute__((target("avx2"))) std::array<int, 3> stepRowChoosingAvx2Of(Cell* row, const automata::RowSums& sums,
+                                                                          std::int8_t above, std::int8_t below,
+                                                                          const HistoryRow<3>& into,
+                                                                          const automata::RowChoice<3>& choice) {
+    const std::array<int, 3> counts =
+        stepRowAvx2As<true>(row, sums, above, below, into, Avx2Choice<K, Ties>(choice.out, choice.from, choice.tau));
+    const int rest = sums.columns & ~63;
+    if (rest < sums.columns)
+        detail::chooseFromHistoryAvx2(choice.out + rest, choice.from.from(rest), sums.columns - rest, choice.type,
+                                      choice.tau);
+    return counts;
 }
 
 // By kind, then by whether ties are possible.
@@ -363,6 +411,12 @@ constexpr ChooseLoop kShuffledLoops[3][2] = {{chooseShuffledLoop<kMost, false>, 
 constexpr ChooseLoop kAvx2Loops[3][2] = {{chooseAvx2Loop<kMost, false>, chooseAvx2Loop<kMost, true>},
                                          {chooseAvx2Loop<kLeast, false>, chooseAvx2Loop<kLeast, true>},
                                          {chooseAvx2Loop<kRest, false>, chooseAvx2Loop<kRest, true>}};
+using StepChoosing = std::array<int, 3> (*)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t,
+                                            const HistoryRow<3>&, const automata::RowChoice<3>&);
+constexpr StepChoosing kAvx2StepsChoosing[3][2] = {
+    {stepRowChoosingAvx2Of<kMost, false>, stepRowChoosingAvx2Of<kMost, true>},
+    {stepRowChoosingAvx2Of<kLeast, false>, stepRowChoosingAvx2Of<kLeast, true>},
+    {stepRowChoosingAvx2Of<kRest, false>, stepRowChoosingAvx2Of<kRest, true>}};
 
 #endif
 
@@ -385,6 +439,17 @@ std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sum
     return detail::stepRowPortable(cells, sums, above_, below_, into);
 }
 
+std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums, const HistoryRow<3>& into,
+                                       const automata::RowChoice<3>& alongside) const {
+    switch (automata::vectorPath()) {
+    case automata::VectorPath::kAvx2: return detail::stepRowChoosingAvx2(cells, sums, above_, below_, into, alongside);
+    case automata::VectorPath::kSsse3:
+        return detail::stepRowChoosingShuffled(cells, sums, above_, below_, into, alongside);
+    case automata::VectorPath::kPortable: break;
+    }
+    return detail::stepRowChoosingPortable(cells, sums, above_, below_, into, alongside);
+}
+
 void chooseFromHistory(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
     switch (automata::vectorPath()) {
     case automata::VectorPath::kAvx2: return detail::chooseFromHistoryAvx2(out, history, columns, type, tau);
@@ -400,6 +465,13 @@ std::array<int, 3> stepRowPortable(Cell* row, const automata::RowSums& sums, std
                                    const HistoryRow<3>& into) {
     return into.entry ? stepRowPortableAs<true>(row, sums, above, below, into)
                       : stepRowPortableAs<false>(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingPortable(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    chooseFromHistoryPortable(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepRowPortable(row, sums, above, below, into);
 }
 
 void chooseFromHistoryPortable(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
@@ -433,6 +505,18 @@ std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::in
                       : stepRowAvx2As<false>(row, sums, above, below, into);
 }
 
+std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    chooseFromHistoryShuffled(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepRowShuffled(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                       const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
+    return kAvx2StepsChoosing[kindOf(choice.type)][tiesPossible(choice.tau)](row, sums, above, below, into, choice);
+}
+
 void chooseFromHistoryShuffled(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
     const int j = kShuffledLoops[kindOf(type)][tiesPossible(tau)](out, history, columns, tau);
     chooseFromHistoryPortable(out + j, history.from(j), columns - j, type, tau);
@@ -453,6 +537,17 @@ std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std
 std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                const HistoryRow<3>& into) {
     return stepRowPortable(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    return stepRowChoosingPortable(row, sums, above, below, into, choice);
+}
+
+std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                       const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
+    return stepRowChoosingPortable(row, sums, above, below, into, choice);
 }
 
 void chooseFromHistoryShuffled(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {

@@ -24,6 +24,12 @@ public:
     std::array<int, 3> operator()(automata::Cell* cells, const automata::RowSums& sums,
                                   const automata::HistoryRow<3>& into) const;
 
+    /// The same, also making `alongside`'s choice (as chooseFromHistory) in the pass over the
+    /// row where the processor allows, so that its reads from memory overlap the rule's work.
+    /// The row chosen is not `cells`, and has as many columns.
+    std::array<int, 3> operator()(automata::Cell* cells, const automata::RowSums& sums,
+                                  const automata::HistoryRow<3>& into, const automata::RowChoice<3>& alongside) const;
+
     /// Every code but 0 and 1 rests, whatever its upper bits.
     static constexpr bool kReadsUpperBits = false;
 
@@ -58,6 +64,19 @@ std::array<int, 3> stepRowShuffled(automata::Cell* cells, const automata::RowSum
                                    std::int8_t below, const automata::HistoryRow<3>& into);
 std::array<int, 3> stepRowAvx2(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
                                std::int8_t below, const automata::HistoryRow<3>& into);
+
+/// The step writing into `into` and the choice of another row, in three versions that give the
+/// same cells: with AVX2 in one pass over the columns, with SSSE3 and portably one after the
+/// other.
+std::array<int, 3> stepRowChoosingPortable(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const automata::HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice);
+std::array<int, 3> stepRowChoosingShuffled(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const automata::HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice);
+std::array<int, 3> stepRowChoosingAvx2(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
+                                       std::int8_t below, const automata::HistoryRow<3>& into,
+                                       const automata::RowChoice<3>& choice);
 
 /// chooseFromHistory in three versions that give the same cells: 32 cells per vector with AVX2,
 /// sixteen with SSSE3, and a portable loop.

@@ -133,9 +133,18 @@ __attribute__((target("ssse3"))) int stepCleanRowShuffledAs(Cell* row, const aut
     return total;
 }
 
-template <bool Push>
+// Does nothing beside a row step.
+struct NothingAlongside {
+    void operator()(int) const {}
+};
+
+// The AVX2 rule over a clean row; with `Push`, also written into `into`, two vectors a turn,
+// with `alongside(j)` run in the same turn over the columns j..j+63 of another row. Every turn
+// of two vectors starts at a multiple of 64: the columns from columns & ~63 on get no turn.
+template <bool Push, class Alongside = NothingAlongside>
 __attribute__((target("avx2"))) int stepCleanRowAvx2As(Cell* row, const automata::RowSums& sums,
-                                                       const RuleTables& tables, const HistoryRow<2>& into) {
+                                                       const RuleTables& tables, const HistoryRow<2>& into,
+                                                       Alongside alongside = {}) {
     // Both halves of a 256-bit shuffle look up in their own 16 bytes, so each gets the table.
     const __m256i born =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.born.data())));
@@ -179,6 +188,7 @@ __attribute__((target("avx2"))) int stepCleanRowAvx2As(Cell* row, const automata
             const int chunkEnd = j + 32 * std::min(254, (columns - j) / 32);
             for (; j + 64 <= chunkEnd; j += 64) {
                 prefetch(entry + j, ahead);
+                alongside(j);
                 vectorAt(j);
                 vectorAt(j + 32);
             }
@@ -249,16 +259,28 @@ __attribute__((target("ssse3"))) int chooseShuffledLoopOf(Cell* out, const Histo
     return j;
 }
 
+// The AVX2 choice over one row, 32 cells at a time.
 template <int K, bool Ties>
-__attribute__((target("avx2"))) int chooseAvx2LoopOf(Cell* out, const HistoryRow<2>& from, int columns, int tau) {
-    const std::uint8_t* alive = from.counts[0];
-    const Cell* newest = from.newest;
-    const __m256i depth = _mm256_set1_epi8(static_cast<char>(tau));
-    const __m256i one = _mm256_set1_epi8(1);
-    const std::ptrdiff_t ahead = from.ahead;
-    auto vectorAt = [&](int at) __attribute__((target("avx2"), always_inline)) {
-        auto load = [at](const void* p) __attribute__((target("avx2"))) {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + at));
+struct Avx2Choice {
+    Cell* out;
+    const std::uint8_t* alive;
+    const Cell* newest;
+    std::ptrdiff_t ahead;
+    __m256i depth;
+    __m256i one;
+
+    __attribute__((target("avx2"))) Avx2Choice(Cell* row, const HistoryRow<2>& from, int tau)
+        : out(row),
+          alive(from.counts[0]),
+          newest(from.newest),
+          ahead(from.ahead),
+          depth(_mm256_set1_epi8(static_cast<char>(tau))),
+          one(_mm256_set1_epi8(1)) {}
+
+    // Columns j..j+31.
+    __attribute__((target("avx2"), always_inline)) void at(int j) const {
+        auto load = [j](const void* p) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
         };
         const __m256i living = load(alive);
         __m256i chosen;
@@ -270,24 +292,67 @@ __attribute__((target("avx2"))) int chooseAvx2LoopOf(Cell* out, const HistoryRow
                                       one);
             if constexpr (Ties) chosen = _mm256_blendv_epi8(chosen, load(newest), _mm256_cmpeq_epi8(twice, depth));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), chosen);
-    };
-    // Two vectors a turn, with one line of each plane asked for ahead.
-    int j = 0;
-    for (; j + 64 <= columns; j += 64) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), chosen);
+    }
+
+    // Columns j..j+63, with one line of each plane of the next row asked for ahead.
+    __attribute__((target("avx2"), always_inline)) void operator()(int j) const {
         prefetch(out + j, ahead);
         prefetch(alive + j, ahead);
         if constexpr (Ties) prefetch(newest + j, ahead);
-        vectorAt(j);
-        vectorAt(j + 32);
+        at(j);
+        at(j + 32);
     }
+};
+
+template <int K, bool Ties>
+__attribute__((target("avx2"))) int chooseAvx2LoopOf(Cell* out, const HistoryRow<2>& from, int columns, int tau) {
+    const Avx2Choice<K, Ties> choice(out, from, tau);
+    int j = 0;
+    for (; j + 64 <= columns; j += 64) choice(j);
     if (j + 32 <= columns) {
-        vectorAt(j);
+        choice.at(j);
         j += 32;
     }
     // As after the row steps: the SSE code that follows must not find the upper halves dirty.
     _mm256_zeroupper();
     return j;
+}
+
+// The AVX2 rule over a clean row written into `into`, with the choice of another row in the
+// same turns; the columns of the choice that get no turn are chosen after.
+template <int K, bool Ties>
+__attribute__((target("avx2"))) int stepCleanRowChoosingAvx2Of(Cell* row, const automata::RowSums& sums,
+                                                               const RuleTables& tables, const HistoryRow<2>& into,
+                                                               const automata::RowChoice<2>& choice) {
+    const int alive =
+        stepCleanRowAvx2As<true>(row, sums, tables, into, Avx2Choice<K, Ties>(choice.out, choice.from, choice.tau));
+    const int rest = sums.columns & ~63;
+    if (rest < sums.columns)
+        detail::chooseFromHistoryAvx2(choice.out + rest, choice.from.from(rest), sums.columns - rest, choice.type,
+                                      choice.tau);
+    return alive;
+}
+
+// The same for a type that keeps the newest entries: nothing to choose when the grid holds
+// them, a copy otherwise.
+int stepCleanRowKeepingAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                            const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    detail::chooseFromHistoryPortable(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepCleanRowAvx2As<true>(row, sums, tables, into);
+}
+
+using StepChoosing = int (*)(Cell*, const automata::RowSums&, const RuleTables&, const HistoryRow<2>&,
+                             const automata::RowChoice<2>&);
+
+StepChoosing stepChoosingAvx2(int type, int tau) {
+    const bool ties = tiesPossible(tau);
+    switch (type) {
+    case kMore: return ties ? stepCleanRowChoosingAvx2Of<kMore, true> : stepCleanRowChoosingAvx2Of<kMore, false>;
+    case kLess: return ties ? stepCleanRowChoosingAvx2Of<kLess, true> : stepCleanRowChoosingAvx2Of<kLess, false>;
+    case kEven: return stepCleanRowChoosingAvx2Of<kEven, false>;
+    default: return stepCleanRowKeepingAvx2;
+    }
 }
 
 // The loop of a function type and depth; none for a type that copies the newest entries.
@@ -351,6 +416,27 @@ std::array<int, 2> RowRule::operator()(Cell* cells, const automata::RowSums& sum
     return {sums.columns - alive, alive};
 }
 
+std::array<int, 2> RowRule::operator()(Cell* cells, const automata::RowSums& sums, const HistoryRow<2>& into,
+                                       const automata::RowChoice<2>& alongside) const {
+    if (sums.midUpperBits != 0) {
+        chooseFromHistory(alongside.out, alongside.from, sums.columns, alongside.type, alongside.tau);
+        return (*this)(cells, sums, into);
+    }
+    int alive = 0;
+    switch (automata::vectorPath()) {
+    case automata::VectorPath::kAvx2:
+        alive = detail::stepCleanRowChoosingAvx2(cells, sums, tables_, into, alongside);
+        break;
+    case automata::VectorPath::kSsse3:
+        alive = detail::stepCleanRowChoosingShuffled(cells, sums, tables_, into, alongside);
+        break;
+    case automata::VectorPath::kPortable:
+        alive = detail::stepCleanRowChoosingPortable(cells, sums, tables_, into, alongside);
+        break;
+    }
+    return {sums.columns - alive, alive};
+}
+
 void chooseFromHistory(Cell* out, const HistoryRow<2>& history, int columns, int type, int tau) {
     switch (automata::vectorPath()) {
     case automata::VectorPath::kAvx2: return detail::chooseFromHistoryAvx2(out, history, columns, type, tau);
@@ -394,6 +480,12 @@ void chooseFromHistoryPortable(Cell* out, const HistoryRow<2>& history, int colu
     }
 }
 
+int stepCleanRowChoosingPortable(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                                 const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    chooseFromHistoryPortable(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepCleanRowPortable(row, sums, tables, into);
+}
+
 int stepCleanRowPortable(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
                          const HistoryRow<2>& into) {
     return into.entry ? stepCleanRowPortableAs<true>(row, sums, tables, into)
@@ -411,6 +503,17 @@ int stepCleanRowShuffled(Cell* row, const automata::RowSums& sums, const RuleTab
 int stepCleanRowAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables, const HistoryRow<2>& into) {
     return into.entry ? stepCleanRowAvx2As<true>(row, sums, tables, into)
                       : stepCleanRowAvx2As<false>(row, sums, tables, into);
+}
+
+int stepCleanRowChoosingShuffled(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                                 const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    chooseFromHistoryShuffled(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepCleanRowShuffled(row, sums, tables, into);
+}
+
+int stepCleanRowChoosingAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                             const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    return stepChoosingAvx2(choice.type, choice.tau)(row, sums, tables, into, choice);
 }
 
 void chooseFromHistoryShuffled(Cell* out, const HistoryRow<2>& history, int columns, int type, int tau) {
@@ -432,6 +535,16 @@ int stepCleanRowShuffled(Cell* row, const automata::RowSums& sums, const RuleTab
 
 int stepCleanRowAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables, const HistoryRow<2>& into) {
     return stepCleanRowPortable(row, sums, tables, into);
+}
+
+int stepCleanRowChoosingShuffled(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                                 const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    return stepCleanRowChoosingPortable(row, sums, tables, into, choice);
+}
+
+int stepCleanRowChoosingAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
+                             const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    return stepCleanRowChoosingPortable(row, sums, tables, into, choice);
 }
 
 void chooseFromHistoryShuffled(Cell* out, const HistoryRow<2>& history, int columns, int type, int tau) {

@@ -36,6 +36,12 @@ public:
     std::array<int, 2> operator()(automata::Cell* cells, const automata::RowSums& sums,
                                   const automata::HistoryRow<2>& into) const;
 
+    /// The same, also making `alongside`'s choice (as chooseFromHistory) in the pass over the
+    /// row where the processor allows, so that its reads from memory overlap the rule's work.
+    /// The row chosen is not `cells`, and has as many columns.
+    std::array<int, 2> operator()(automata::Cell* cells, const automata::RowSums& sums,
+                                  const automata::HistoryRow<2>& into, const automata::RowChoice<2>& alongside) const;
+
     /// Rows with codes other than 0 and 1 take a slower path.
     static constexpr bool kReadsUpperBits = true;
 
@@ -66,6 +72,16 @@ int stepCleanRowShuffled(automata::Cell* cells, const automata::RowSums& sums, c
                          const automata::HistoryRow<2>& into);
 int stepCleanRowAvx2(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
                      const automata::HistoryRow<2>& into);
+
+/// The step of a clean row writing into `into` and the choice of another row, in three versions
+/// that give the same cells: with AVX2 in one pass over the columns, with SSSE3 and portably
+/// one after the other.
+int stepCleanRowChoosingPortable(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
+                                 const automata::HistoryRow<2>& into, const automata::RowChoice<2>& choice);
+int stepCleanRowChoosingShuffled(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
+                                 const automata::HistoryRow<2>& into, const automata::RowChoice<2>& choice);
+int stepCleanRowChoosingAvx2(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
+                             const automata::HistoryRow<2>& into, const automata::RowChoice<2>& choice);
 
 /// chooseFromHistory in three versions that give the same cells: 32 cells per vector with AVX2,
 /// sixteen with SSSE3, and a portable loop.

@@ -21,6 +21,8 @@ struct Version {
     const char* name;
     std::array<int, 3> (*step)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t, const HistoryRow<3>&);
     void (*choose)(Cell*, const HistoryRow<3>&, int, int, int);
+    std::array<int, 3> (*stepChoosing)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t,
+                                       const HistoryRow<3>&, const automata::RowChoice<3>&);
     automata::VectorPath path;
 };
 
@@ -123,26 +125,36 @@ TEST_P(ExcitableRowStep, StepWritingIntoAHistoryAgreesWithThePortableVersion) {
     }
 }
 
-// The choice at every depth and function type, unknown types included, from histories whose
-// counts add up to at most tau, a third of them tied three ways where the depth allows; the
-// newest entries in a row of their own or in the row written, as when the grid holds them.
+// The counts and newest entries a row is chosen from: counts that add up to at most tau, a
+// third of them tied three ways where the depth allows.
+struct Counts {
+    std::vector<std::uint8_t> excited;
+    std::vector<std::uint8_t> refractory;
+    std::vector<Cell> newest;
+
+    Counts(int tau, int columns, std::mt19937& random) : newest(randomCodes(columns, random)) {
+        std::bernoulli_distribution tied(0.3);
+        for (int j = 0; j < columns; ++j) {
+            const bool third = tau % 3 == 0 && tied(random);
+            const int c1 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau)(random);
+            const int c2 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau - c1)(random);
+            excited.push_back(static_cast<std::uint8_t>(c1));
+            refractory.push_back(static_cast<std::uint8_t>(c2));
+        }
+    }
+    HistoryRow<3> row() { return {newest.data(), nullptr, {excited.data(), refractory.data()}, 0}; }
+};
+
+// The choice at every depth and function type, unknown types included; the newest entries in a
+// row of their own or in the row written, as when the grid holds them.
 TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
     std::mt19937 random(10);
-    std::bernoulli_distribution tied(0.3);
     for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
         for (const int type : {0, 1, 2, 7, -1}) {
             for (const int columns : kLengths) {
-                std::vector<std::uint8_t> excited(static_cast<std::size_t>(columns));
-                std::vector<std::uint8_t> refractory(static_cast<std::size_t>(columns));
-                for (int j = 0; j < columns; ++j) {
-                    const bool third = tau % 3 == 0 && tied(random);
-                    const int c1 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau)(random);
-                    const int c2 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau - c1)(random);
-                    excited[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(c1);
-                    refractory[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(c2);
-                }
-                const std::vector<Cell> newest = randomCodes(columns, random);
-                const HistoryRow<3> history{newest.data(), nullptr, {excited.data(), refractory.data()}, 0};
+                Counts counts(tau, columns, random);
+                const std::vector<Cell>& newest = counts.newest;
+                const HistoryRow<3> history = counts.row();
                 SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
                 std::vector<Cell> portable(static_cast<std::size_t>(columns), 9);
                 std::vector<Cell> vector(static_cast<std::size_t>(columns), 9);
@@ -155,6 +167,51 @@ TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
                 fromItself.newest = inPlace.data();
                 GetParam().choose(inPlace.data(), fromItself, columns, type, tau);
                 ASSERT_EQ(inPlace, portable) << "newest entries in the row written";
+            }
+        }
+    }
+}
+
+// The step writing into a history that also chooses another row, in one pass where the
+// version can: the same cells, counts and history, and the same choice, which the vector steps
+// make partly in their turns over the columns and partly after them.
+TEST_P(ExcitableRowStep, StepChoosingAnotherRowAgreesWithThePortableVersion) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> count(0, automata::kMaxTau);
+    for (const int tau : {1, 2, 3, 6, 7, 32}) {
+        for (const int type : {0, 1, 2, 7}) {
+            for (const int columns : kLengths) {
+                const std::vector<std::uint8_t> up = randomSums(columns, random);
+                const std::vector<std::uint8_t> mid = randomSums(columns, random);
+                const std::vector<std::uint8_t> down = randomSums(columns, random);
+                const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+                History portableHistory{randomCodes(columns, random), {}, {}};
+                for (int j = 0; j < columns; ++j) {
+                    portableHistory.excited.push_back(static_cast<std::uint8_t>(count(random)));
+                    portableHistory.refractory.push_back(static_cast<std::uint8_t>(count(random)));
+                }
+                History vectorHistory = portableHistory;
+                std::vector<Cell> portable = randomCodes(columns, random);
+                std::vector<Cell> vector = portable;
+                // The newest entries in the row chosen at odd depths, in their own row else.
+                Counts counts(tau, columns, random);
+                const bool inPlace = tau % 2 == 1;
+                std::vector<Cell> portableChosen = inPlace ? counts.newest : std::vector<Cell>(columns, 9);
+                std::vector<Cell> vectorChosen = portableChosen;
+                auto choiceInto = [&](std::vector<Cell>& chosen) {
+                    automata::RowChoice<3> choice{chosen.data(), counts.row(), type, tau};
+                    if (inPlace) choice.from.newest = chosen.data();
+                    return choice;
+                };
+                SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
+                const std::array<int, 3> portableCounts = excitable::detail::stepRowChoosingPortable(
+                    portable.data(), sums, 1, 4, portableHistory.row(), choiceInto(portableChosen));
+                const std::array<int, 3> vectorCounts =
+                    GetParam().stepChoosing(vector.data(), sums, 1, 4, vectorHistory.row(), choiceInto(vectorChosen));
+                ASSERT_EQ(vector, portable);
+                ASSERT_EQ(vectorCounts, portableCounts);
+                ASSERT_TRUE(vectorHistory == portableHistory);
+                ASSERT_EQ(vectorChosen, portableChosen);
             }
         }
     }
@@ -186,9 +243,11 @@ TEST_P(ExcitableRowStep, LongRowsOfOneStateCountEveryCell) {
 INSTANTIATE_TEST_SUITE_P(Versions, ExcitableRowStep,
                          testing::Values(Version{"Shuffled", excitable::detail::stepRowShuffled,
                                                  excitable::detail::chooseFromHistoryShuffled,
+                                                 excitable::detail::stepRowChoosingShuffled,
                                                  automata::VectorPath::kSsse3},
                                          Version{"Avx2", excitable::detail::stepRowAvx2,
                                                  excitable::detail::chooseFromHistoryAvx2,
+                                                 excitable::detail::stepRowChoosingAvx2,
                                                  automata::VectorPath::kAvx2}),
                          [](const testing::TestParamInfo<Version>& info) { return std::string(info.param.name); });
 

@@ -20,6 +20,8 @@ struct Version {
     const char* name;
     int (*step)(Cell*, const automata::RowSums&, const lifelike::RuleTables&, const HistoryRow<2>&);
     void (*choose)(Cell*, const HistoryRow<2>&, int, int, int);
+    int (*stepChoosing)(Cell*, const automata::RowSums&, const lifelike::RuleTables&, const HistoryRow<2>&,
+                        const automata::RowChoice<2>&);
     automata::VectorPath path;
 };
 
@@ -135,22 +137,31 @@ TEST_P(LifeRowStep, StepWritingIntoAHistoryAgreesWithThePortableVersion) {
     }
 }
 
-// The choice at every depth and function type, unknown types included, from living counts of
-// 0..tau, a third of them ties where the depth allows; the newest entries, outside codes among
-// them, in a row of their own or in the row written, as when the grid holds them.
+// The count and newest entries a row is chosen from: living counts of 0..tau, a third of them
+// ties where the depth allows, and newest entries with outside codes among them.
+struct Counts {
+    std::vector<std::uint8_t> alive;
+    std::vector<Cell> newest;
+
+    Counts(int tau, int columns, std::mt19937& random) : newest(randomEntries(columns, random)) {
+        std::bernoulli_distribution tied(0.3);
+        for (int j = 0; j < columns; ++j)
+            alive.push_back(static_cast<std::uint8_t>(
+                tau % 2 == 0 && tied(random) ? tau / 2 : std::uniform_int_distribution<int>(0, tau)(random)));
+    }
+    HistoryRow<2> row() { return {newest.data(), nullptr, {alive.data()}, 0}; }
+};
+
+// The choice at every depth and function type, unknown types included; the newest entries in a
+// row of their own or in the row written, as when the grid holds them.
 TEST_P(LifeRowStep, ChoiceAgreesWithThePortableVersion) {
     std::mt19937 random(8);
-    std::bernoulli_distribution tied(0.3);
     for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
         for (const int type : {0, 1, 2, 3, -4}) {
             for (const int columns : kLengths) {
-                std::vector<std::uint8_t> alive(static_cast<std::size_t>(columns));
-                for (std::uint8_t& count : alive)
-                    count = static_cast<std::uint8_t>(tau % 2 == 0 && tied(random)
-                                                          ? tau / 2
-                                                          : std::uniform_int_distribution<int>(0, tau)(random));
-                const std::vector<Cell> newest = randomEntries(columns, random);
-                const HistoryRow<2> history{newest.data(), nullptr, {alive.data()}, 0};
+                Counts counts(tau, columns, random);
+                const std::vector<Cell>& newest = counts.newest;
+                const HistoryRow<2> history = counts.row();
                 SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
                 std::vector<Cell> portable(static_cast<std::size_t>(columns), 9);
                 std::vector<Cell> vector(static_cast<std::size_t>(columns), 9);
@@ -163,6 +174,50 @@ TEST_P(LifeRowStep, ChoiceAgreesWithThePortableVersion) {
                 fromItself.newest = inPlace.data();
                 GetParam().choose(inPlace.data(), fromItself, columns, type, tau);
                 ASSERT_EQ(inPlace, portable) << "newest entries in the row written";
+            }
+        }
+    }
+}
+
+// The step writing into a history that also chooses another row, in one pass where the
+// version can: the same cells, count and history, and the same choice, which the vector steps
+// make partly in their turns over the columns and partly after them.
+TEST_P(LifeRowStep, StepChoosingAnotherRowAgreesWithThePortableVersion) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> count(0, automata::kMaxTau);
+    for (const int tau : {1, 2, 3, 4, 31, 32}) {
+        for (const int type : {0, 1, 2, 3}) {
+            for (const int columns : kLengths) {
+                const lifelike::RuleTables tables = randomRule(random);
+                const std::vector<std::uint8_t> up = randomSums(columns, random);
+                const std::vector<std::uint8_t> mid = randomSums(columns, random);
+                const std::vector<std::uint8_t> down = randomSums(columns, random);
+                const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+                History portableHistory{randomEntries(columns, random), {}};
+                for (int j = 0; j < columns; ++j)
+                    portableHistory.alive.push_back(static_cast<std::uint8_t>(count(random)));
+                History vectorHistory = portableHistory;
+                std::vector<Cell> portable = randomLife(columns, random);
+                std::vector<Cell> vector = portable;
+                // The newest entries in the row chosen at odd depths, in their own row else.
+                Counts counts(tau, columns, random);
+                const bool inPlace = tau % 2 == 1;
+                std::vector<Cell> portableChosen = inPlace ? counts.newest : std::vector<Cell>(columns, 9);
+                std::vector<Cell> vectorChosen = portableChosen;
+                auto choiceInto = [&](std::vector<Cell>& chosen) {
+                    automata::RowChoice<2> choice{chosen.data(), counts.row(), type, tau};
+                    if (inPlace) choice.from.newest = chosen.data();
+                    return choice;
+                };
+                SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
+                const int portableAlive = lifelike::detail::stepCleanRowChoosingPortable(
+                    portable.data(), sums, tables, portableHistory.row(), choiceInto(portableChosen));
+                const int vectorAlive =
+                    GetParam().stepChoosing(vector.data(), sums, tables, vectorHistory.row(), choiceInto(vectorChosen));
+                ASSERT_EQ(vector, portable);
+                ASSERT_EQ(vectorAlive, portableAlive);
+                ASSERT_TRUE(vectorHistory == portableHistory);
+                ASSERT_EQ(vectorChosen, portableChosen);
             }
         }
     }
@@ -187,9 +242,11 @@ TEST_P(LifeRowStep, LongLivingRowsCountEveryCell) {
 INSTANTIATE_TEST_SUITE_P(Versions, LifeRowStep,
                          testing::Values(Version{"Shuffled", lifelike::detail::stepCleanRowShuffled,
                                                  lifelike::detail::chooseFromHistoryShuffled,
+                                                 lifelike::detail::stepCleanRowChoosingShuffled,
                                                  automata::VectorPath::kSsse3},
                                          Version{"Avx2", lifelike::detail::stepCleanRowAvx2,
                                                  lifelike::detail::chooseFromHistoryAvx2,
+                                                 lifelike::detail::stepCleanRowChoosingAvx2,
                                                  automata::VectorPath::kAvx2}),
                          [](const testing::TestParamInfo<Version>& info) { return std::string(info.param.name); });
 
