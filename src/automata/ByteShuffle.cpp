@@ -1,5 +1,8 @@
 #include "automata/ByteShuffle.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace automata {
 
 bool canShuffleBytes() {
@@ -22,5 +25,27 @@ bool canShuffleWideBytes() {
     return false;
 #endif
 }
+
+namespace {
+
+VectorPath widest() {
+    static const VectorPath path = canShuffleWideBytes() ? VectorPath::kAvx2
+                                   : canShuffleBytes()   ? VectorPath::kSsse3
+                                                         : VectorPath::kPortable;
+    return path;
+}
+
+// The widest path a VectorPathLimit allows; the widest there is when none is in force.
+std::atomic<VectorPath> limit{VectorPath::kAvx2};
+
+}  // namespace
+
+bool canRun(VectorPath path) { return path <= widest(); }
+
+VectorPath vectorPath() { return std::min(widest(), limit.load(std::memory_order_relaxed)); }
+
+VectorPathLimit::VectorPathLimit(VectorPath path) : previous_(limit.exchange(path)) {}
+
+VectorPathLimit::~VectorPathLimit() { limit.store(previous_); }
 
 }  // namespace automata

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -12,6 +13,28 @@
 namespace automata {
 
 using Cell = std::int8_t;
+
+/// The allocator of the blocks the row steps stream through (grids, history counts, sums): each
+/// block starts on a cache line, so that a row whose length is a multiple of 64 reads and
+/// writes whole lines, none of its 32-byte vectors split across two.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kLine); }
+
+    friend bool operator==(const LineAligned&, const LineAligned&) { return true; }
+};
+
+/// A vector whose block starts on a cache line.
+template <class T>
+using LineVector = std::vector<T, LineAligned<T>>;
 
 /// Owns rows × columns cells in one contiguous block, with a row pointer per row, so that
 /// `grid[row][column]` reads a cell and a whole row is one span. Row pointers stay valid until
@@ -92,7 +115,7 @@ private:
 
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<Cell> cells_;
+    LineVector<Cell> cells_;
     std::vector<Cell*> rowPointers_;
 };
 

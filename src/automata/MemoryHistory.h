@@ -3,6 +3,7 @@
 
 #include "automata/Grid.h"
 #include "automata/Limits.h"
+#include "automata/TorusStep.h"
 
 #include <algorithm>
 #include <array>
@@ -68,7 +69,7 @@ public:
         Grid& plane = planes_[slot(entry)];
         const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(plane.columns()) +
                                   static_cast<std::size_t>(column);
-        overwrite(plane.cells().data() + index, &state, index, 1);
+        pushRow<States>(&state, at(plane.cells().data(), index), 1);
     }
 
     /// The entry that holds the current grid after `times` steps: the steps of the filling
@@ -81,45 +82,45 @@ public:
         for (auto& plane : counts_) std::fill(plane.begin(), plane.end(), 0);
     }
 
-    /// One step with memory. `times` is the step count before the step; `plainStep(before,
-    /// after)` makes the ordinary step on `grid` in place (and advances the count), calling
-    /// `before(r)` on each row r before its cells are read as neighbours and `after(r)` once row
-    /// r holds its next states (TorusLattice::stepGrids). `choose(out, counts, newest, columns)`
-    /// writes into `out` the state each cell of a row takes from its history: counts[s - 1]
-    /// holds how many entries of each history are in state s (1..States-1; the others count as
-    /// state 0), `newest` the newest entries; `choiceTau` is the depth `choose` was made for.
+    /// One step with memory. `times` is the step count before the step; `choiceTau` the depth
+    /// the caller's choice was made for. `step(historyRow, choosing)` makes the step on `grid` in
+    /// place (and advances the count), writing row r's next states also into `historyRow(r)`, a
+    /// HistoryRow whose counts it keeps (a null entry when nothing is recorded); when `choosing`,
+    /// every row is first to take the state its history chooses, from the counts and newest
+    /// entries of the same HistoryRow (states other than 1..States-1 count as state 0).
+    /// `newestInGrid` tells that the grid holds the newest entries, which the choice then reads
+    /// from the row it rewrites (`newest` is the grid row). Returns whether the grid holds the
+    /// newest entries after the step.
     ///
     /// While the history fills (times + 1 < tau) the step is plain and its result is recorded as
     /// entry times + 1. Afterwards each cell is first replaced from its history, then stepped,
-    /// and the result pushed in as the newest entry, the oldest leaving. Both phases and the
-    /// push run row by row inside the one pass of the step, while each row is warm.
-    template <class Choose, class PlainStep>
-    void evolve(Grid& grid, int times, int choiceTau, Choose choose, PlainStep plainStep) {
-        const auto nothing = [](int) {};
+    /// and the result pushed in as the newest entry, the oldest leaving.
+    template <class Step>
+    bool evolve(Grid& grid, int times, int choiceTau, bool newestInGrid, Step step) {
+        const auto noRow = [](int) { return HistoryRow<States>{}; };
         const bool sized = tau() >= 1 && planes_.front().sameShape(grid) && choiceTau == tau();
         assert(sized && "the history and its choice must be sized with the grid");
         if (!sized) {
-            plainStep(nothing, nothing);
-            return;
+            step(noRow, false);
+            return false;
         }
         if (times < tau() - 1) {
             // A step count set below -1 names no entry; nothing is recorded then.
             if (times < -1) {
-                plainStep(nothing, nothing);
-                return;
+                step(noRow, false);
+                return false;
             }
             Grid& entry = planes_[slot(times + 1)];
-            plainStep(nothing, [&](int r) { overwriteRow(entry, grid, r); });
-            return;
+            step([&](int r) { return rowOf(entry, entry, r); }, false);
+            return times + 1 == tau() - 1;
         }
         // With tau 1 the newest plane is also the oldest; a row is always chosen from before it
         // is overwritten.
         Grid& oldest = planes_[slot(0)];
-        const Grid& newest = planes_[slot(tau() - 1)];
-        const int columns = grid.columns();
-        plainStep([&](int r) { choose(grid[r], countsOf(r), newest[r], columns); },
-                  [&](int r) { overwriteRow(oldest, grid, r); });
+        const Grid& newest = newestInGrid ? grid : planes_[slot(tau() - 1)];
+        step([&](int r) { return rowOf(newest, oldest, r); }, true);
         start_ = (start_ + 1) % tau();
+        return true;
     }
 
 private:
@@ -127,46 +128,33 @@ private:
         return static_cast<std::size_t>((start_ + entry) % tau());
     }
 
-    std::array<const std::uint8_t*, States - 1> countsOf(int r) const {
-        std::array<const std::uint8_t*, States - 1> rows{};
-        const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(planes_.front().columns());
-        for (int s = 1; s < States; ++s) rows[static_cast<std::size_t>(s - 1)] = counts_[static_cast<std::size_t>(s - 1)].data() + offset;
-        return rows;
+    // Row r of the history whose newest entries are in `newest` and whose next ones replace
+    // those of `entry`.
+    HistoryRow<States> rowOf(const Grid& newest, Grid& entry, int r) {
+        const std::size_t columns = static_cast<std::size_t>(entry.columns());
+        const std::size_t offset = static_cast<std::size_t>(r) * columns;
+        HistoryRow<States> row = at(entry.cells().data(), offset);
+        row.newest = newest.cells().data() + offset;
+        row.ahead = r + 1 < entry.rows() ? static_cast<std::ptrdiff_t>(columns) : 0;
+        return row;
     }
 
-    // Overwrites row r of `plane` with row r of `grid`, keeping the counts.
-    void overwriteRow(Grid& plane, const Grid& grid, int r) {
-        const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns());
-        overwrite(plane.cells().data() + offset, grid[r], offset, static_cast<std::size_t>(grid.columns()));
-    }
-
-    // Overwrites the `n` cells at `old` with those at `now`, cells `first`.. of the planes, in
-    // one pass that keeps the counts.
-    void overwrite(Cell* __restrict old, const Cell* __restrict now, std::size_t first, std::size_t n) {
-        std::uint8_t* __restrict c1 = counts_[0].data() + first;
-        if constexpr (States == 2) {
-            for (std::size_t x = 0; x < n; ++x) {
-                c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
-                old[x] = now[x];
-            }
-        } else {
-            static_assert(States == 3, "history counts written for two and three states");
-            std::uint8_t* __restrict c2 = counts_[1].data() + first;
-            for (std::size_t x = 0; x < n; ++x) {
-                c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
-                c2[x] = static_cast<std::uint8_t>(c2[x] + (now[x] == 2) - (old[x] == 2));
-                old[x] = now[x];
-            }
-        }
+    // The cell `index` of `plane` (row by row) and its counts.
+    HistoryRow<States> at(Cell* plane, std::size_t index) {
+        HistoryRow<States> row;
+        row.entry = plane + index;
+        for (int s = 1; s < States; ++s)
+            row.counts[static_cast<std::size_t>(s - 1)] = counts_[static_cast<std::size_t>(s - 1)].data() + index;
+        return row;
     }
 
     void record(int entry, const Grid& grid) {
-        overwrite(planes_[slot(entry)].cells().data(), grid.cells().data(), 0, grid.size());
+        pushRow<States>(grid.cells().data(), at(planes_[slot(entry)].cells().data(), 0), grid.size());
     }
 
     std::vector<Grid> planes_;
     int start_ = 0;  // plane of logical entry 0
-    std::array<std::vector<std::uint8_t>, States - 1> counts_;
+    std::array<LineVector<std::uint8_t>, States - 1> counts_;
 };
 
 }  // namespace automata

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstddef>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 namespace automata {
@@ -44,12 +45,15 @@ int frequencyChoice(bool leastFrequent, const std::array<int, States>& counts) {
 /// `Memory` is what the automata do differently:
 ///   kStates;
 ///   static int tableEntry(int type, const std::array<int, kStates>& counts);
-///   static void chooseRow(Cell* out, const std::array<const std::uint8_t*, kStates - 1>& counts,
-///                         const Cell* newest, int columns, int type, int tau);
+///   static void chooseRow(Cell* out, const HistoryRow<kStates>& row, int columns, int type, int tau);
 ///   kRandomStartRebuildsTable: a random start rebuilds the table;
 ///   kChangeTauRebuildsFirst:   every changeTau rebuilds the table, the current depth too;
 ///   kTypeChangeRebuildsTable:  a new function type rebuilds an existing table at once (else
 ///                              the table takes it at its next rebuild).
+/// The automaton's row rule (`rowRule()`) also steps a row while writing it into the history,
+/// `rule(cells, sums, const HistoryRow<kStates>& into)`, and while choosing another row as
+/// `chooseRow` would, `rule(cells, sums, into, const RowChoice<kStates>& alongside)`; both
+/// return the counts of `rule(cells, sums)`.
 template <class AutomatonT, class Memory>
 class MemoryLattice : public AutomatonT {
 public:
@@ -63,6 +67,7 @@ public:
     void setDimensions(int columns, int rows, int tau) {
         Automaton::setDimensions(columns, rows);
         history_.reset(tau, this->evolutionSpace_);
+        newestInGrid_ = false;
         computeMemoryFunction();
     }
 
@@ -76,15 +81,29 @@ public:
     void clear() override {
         Automaton::clear();
         history_.clear();
+        newestInGrid_ = false;
     }
 
     /// The edit of the plain lattice, also written into the cell's newest history entry, so
     /// that what the memory holds for the cell is the edit too.
     bool setCell(int column, int row, int state) override {
         if (!Automaton::setCell(column, row, state)) return false;
-        if (history_.tau() > 0 && history_.layer(0).sameShape(this->evolutionSpace_))
-            history_.setEntry(history_.entryOfStep(this->times_), column, row, static_cast<Cell>(state));
+        if (history_.tau() > 0 && history_.layer(0).sameShape(this->evolutionSpace_)) {
+            const int entry = history_.entryOfStep(this->times_);
+            history_.setEntry(entry, column, row, static_cast<Cell>(state));
+            // An edit of an older entry leaves the grid apart from the newest one.
+            newestInGrid_ = newestInGrid_ && entry == getTau() - 1;
+        } else {
+            newestInGrid_ = false;
+        }
         return true;
+    }
+
+    /// The plain lattice's copy; the history keeps what it held, so the grid no longer holds its
+    /// newest entries.
+    void changeSpace(const Grid& grid) override {
+        Automaton::changeSpace(grid);
+        newestInGrid_ = false;
     }
 
     /// Rebuilds the table for the current depth and function type, writing one trace line
@@ -127,14 +146,26 @@ public:
         return memoryFunction_[index];
     }
 
-    /// One step with memory.
+    /// One step with memory: the rule chooses each row from its history while it steps the row
+    /// two above, and pushes each row's next states into the history in the same pass as it
+    /// writes them.
     void evolution() override {
         const auto rule = this->rowRule();
-        history_.evolve(
-            this->evolutionSpace_, this->times_, choiceTau_,
-            [this](Cell* out, const std::array<const std::uint8_t*, kStates - 1>& counts, const Cell* newest,
-                   int columns) { Memory::chooseRow(out, counts, newest, columns, choiceType_, choiceTau_); },
-            [this, &rule](auto before, auto after) { this->stepGrids(rule, before, after); });
+        using Rule = std::remove_const_t<decltype(rule)>;
+        Grid& grid = this->evolutionSpace_;
+        newestInGrid_ = history_.evolve(grid, this->times_, choiceTau_, newestInGrid_, [&](auto historyRow, bool choosing) {
+            const auto choice = [&](int r) {
+                return RowChoice<kStates>{grid[r], historyRow(r), choiceType_, choiceTau_};
+            };
+            const auto prepareRow = [&](int r) {
+                if (choosing) Memory::chooseRow(grid[r], historyRow(r), grid.columns(), choiceType_, choiceTau_);
+            };
+            this->template stepRows<Rule::kReadsUpperBits>(
+                prepareRow, [&](int r, Cell* cells, const RowSums& sums, int alongside) {
+                    if (choosing && alongside >= 0) return rule(cells, sums, historyRow(r), choice(alongside));
+                    return rule(cells, sums, historyRow(r));
+                });
+        });
     }
 
     /// A new depth restarts the history from the current grid and the step count from 0 and
@@ -144,6 +175,7 @@ public:
         if (tau == getTau()) return;
         this->times_ = 0;
         history_.reset(tau, this->evolutionSpace_);
+        newestInGrid_ = false;
         computeMemoryFunction();
     }
 
@@ -152,6 +184,7 @@ public:
     void restartHistory() {
         this->times_ = 0;
         history_.reset(getTau(), this->evolutionSpace_);
+        newestInGrid_ = false;
     }
 
     int functionType() const { return functionType_; }
@@ -178,7 +211,10 @@ public:
                 Automaton::setDimensions(columns, rows);
                 computeMemoryFunction();
             });
-        if (loaded) computeMemoryFunction();
+        if (loaded) {
+            newestInGrid_ = false;
+            computeMemoryFunction();
+        }
         return loaded;
     }
     int fileKind() const override { return kMemoryFile; }
@@ -187,6 +223,7 @@ protected:
     /// After the plain random start: a history holding only the new grid as entry 0.
     void randomStarted() override {
         history_.reset(getTau(), this->evolutionSpace_);
+        newestInGrid_ = false;
         if constexpr (Memory::kRandomStartRebuildsTable) computeMemoryFunction();
     }
 
@@ -204,6 +241,11 @@ private:
     int choiceType_ = 0;
     int choiceTau_ = 0;
     int functionType_ = 0;
+    // Whether the grid holds the history's newest entries, as it does after every step that
+    // records one: the next step then reads the newest state a tie keeps from the grid row it
+    // rewrites anyway, not from a plane of its own. Cleared by whatever changes the one
+    // without the other; clearing it costs one step that reads the plane.
+    bool newestInGrid_ = false;
 };
 
 }  // namespace automata

@@ -83,8 +83,9 @@ public:
     int counter(int state) const { return counters_[static_cast<std::size_t>(state)]; }
 
     /// Copies every cell of `grid`, which must have this lattice's shape. Counters and the step
-    /// count are left as they are.
-    void changeSpace(const Grid& grid) {
+    /// count are left as they are. Virtual, so that a lattice with memory learns that its grid
+    /// no longer matches its history.
+    virtual void changeSpace(const Grid& grid) {
         assert(grid.sameShape(evolutionSpace_) && "changeSpace takes a grid of the lattice's shape");
         if (!grid.sameShape(evolutionSpace_)) return;
         std::copy(grid.cells().begin(), grid.cells().end(), evolutionSpace_.cells().begin());
@@ -155,23 +156,28 @@ protected:
     /// row from its RowSums and returns how many cells of the row it left in each state
     /// (std::array<int, States>); the counters become those counts and the step count advances.
     /// `RowRule::kReadsUpperBits` says whether the rule reads RowSums::midUpperBits.
-    /// `beforeRow(r)` may rewrite row r before its cells are read as neighbours; `afterRow(r)`
-    /// sees row r once it holds its next states.
-    template <class RowRule, class BeforeRow, class AfterRow>
-    void stepGrids(const RowRule& rule, BeforeRow beforeRow, AfterRow afterRow) {
-        counters_ = {};
-        stepInPlace<RowRule::kReadsUpperBits>(evolutionSpace_, scratch_, beforeRow, [&](int r, Cell* cells,
-                                                                                       const RowSums& sums) {
-            const std::array<int, States> counts = rule(cells, sums);
-            for (int s = 0; s < States; ++s) counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
-            afterRow(r);
-        });
-        ++times_;
-    }
-
     template <class RowRule>
     void stepGrids(const RowRule& rule) {
-        stepGrids(rule, [](int) {}, [](int) {});
+        stepRows<RowRule::kReadsUpperBits>([](int) {}, [&rule](int, Cell* cells, const RowSums& sums, int) {
+            return rule(cells, sums);
+        });
+    }
+
+    /// The step of stepGrids with the rows in the caller's hands (see stepInPlace):
+    /// `prepareRow(r)` may rewrite row r before its cells are read as neighbours, and
+    /// `stepRow(r, cells, sums, alongside)` writes row r's next states, prepares row `alongside`
+    /// unless it is -1, and returns row r's counts of each state. `UpperBits` says whether
+    /// `stepRow` reads RowSums::midUpperBits.
+    template <bool UpperBits, class PrepareRow, class StepRow>
+    void stepRows(PrepareRow prepareRow, StepRow stepRow) {
+        counters_ = {};
+        stepInPlace<UpperBits>(evolutionSpace_, scratch_, prepareRow,
+                               [&](int r, Cell* cells, const RowSums& sums, int alongside) {
+                                   const std::array<int, States> counts = stepRow(r, cells, sums, alongside);
+                                   for (int s = 0; s < States; ++s)
+                                       counters_[static_cast<std::size_t>(s)] += counts[static_cast<std::size_t>(s)];
+                               });
+        ++times_;
     }
 
     support::Result<> writePlain(const std::filesystem::path& path, const FileFormat& format) const {

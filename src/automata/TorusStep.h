@@ -40,11 +40,71 @@ struct RowSums {
     }
 };
 
+/// One row of a cell history (automata::MemoryHistory) as the row steps with memory read and
+/// write it: the row's newest entries, from which a cell may take its state; the row of the
+/// entry the next states replace; and the same row of the planes that count, for each state s
+/// in 1..States-1, how many entries of each cell's history hold s. Writing next states `now`
+/// over the entries keeps the counts: counts[s-1][j] += (now[j] == s) - (entry[j] == s).
+/// A null `entry` asks a row step for the grid alone.
+template <int States>
+struct HistoryRow {
+    const Cell* newest = nullptr;
+    Cell* entry = nullptr;
+    std::array<std::uint8_t*, States - 1> counts{};
+    /// How far the same column of the next row lies in every plane, for the vector steps to
+    /// ask for it ahead of use; 0 on the last row.
+    std::ptrdiff_t ahead = 0;
+
+    /// The same row from column `first` on, for a kernel that leaves a row's last cells to
+    /// another.
+    HistoryRow from(int first) const {
+        HistoryRow rest = *this;
+        if (newest) rest.newest += first;
+        if (entry) rest.entry += first;
+        for (std::uint8_t*& count : rest.counts)
+            if (count) count += first;
+        return rest;
+    }
+};
+
+/// The choice a row step with memory may make alongside its own row: the states the cells of
+/// another row take from their history `from`, written into `out`, as the memory's function
+/// `type` at depth `tau` chooses.
+template <int States>
+struct RowChoice {
+    Cell* out;
+    HistoryRow<States> from;
+    int type;
+    int tau;
+};
+
+/// Writes the `n` cells at `now` over the entries of `into` (which must not overlap them),
+/// keeping its counts; one cell at a time, in a loop the compiler vectorises.
+template <int States>
+void pushRow(const Cell* __restrict now, const HistoryRow<States>& into, std::size_t n) {
+    Cell* __restrict old = into.entry;
+    std::uint8_t* __restrict c1 = into.counts[0];
+    if constexpr (States == 2) {
+        for (std::size_t x = 0; x < n; ++x) {
+            c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
+            old[x] = now[x];
+        }
+    } else {
+        static_assert(States == 3, "history counts written for two and three states");
+        std::uint8_t* __restrict c2 = into.counts[1];
+        for (std::size_t x = 0; x < n; ++x) {
+            c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
+            c2[x] = static_cast<std::uint8_t>(c2[x] + (now[x] == 2) - (old[x] == 2));
+            old[x] = now[x];
+        }
+    }
+}
+
 namespace detail {
 
 /// Two versions of takeTripleSums that give the same sums: a portable one the compiler
 /// vectorises for every processor, and one with AVX2, 32 columns per vector, for processors
-/// that have it (automata::canShuffleWideBytes).
+/// that have it (automata::vectorPath).
 template <bool UpperBits>
 std::uint8_t takeTripleSumsPortable(const Cell* __restrict row, std::uint8_t* __restrict sums, int columns) {
     auto bit = [row](int j) { return static_cast<std::uint8_t>(row[j] & 1); };
@@ -82,10 +142,14 @@ __attribute__((target("avx2"))) std::uint8_t takeTripleSumsAvx2(const Cell* row,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + j), sum);
         if constexpr (UpperBits) upper = _mm256_or_si256(upper, centre);
     };
-    for (int j = 1; j + kWidth < last; j += kWidth) sumsAt(j);
-    // The sums go to their own row, so the last vector may overlap the one before: the
-    // columns taken twice get the same sums twice.
+    // The first and last vectors of columns that do not wrap, then those in between at
+    // multiples of 32, where the row step reads them: a read that finds the one write it
+    // matches takes the sums straight from it, while one across two writes waits until both
+    // have reached the cache. The sums go to their own row, so vectors may overlap: the columns
+    // taken twice get the same sums twice.
+    sumsAt(1);
     sumsAt(last - kWidth);
+    for (int j = kWidth; j + kWidth <= last; j += kWidth) sumsAt(j);
     std::uint8_t inner = 0;
     if constexpr (UpperBits) {
         __m128i folded = _mm_or_si128(_mm256_castsi256_si128(upper), _mm256_extracti128_si256(upper, 1));
@@ -121,9 +185,8 @@ std::uint8_t takeTripleSumsAvx2(const Cell* row, std::uint8_t* sums, int columns
 /// of the row ORed together with its lowest bit cleared; otherwise 0.
 template <bool UpperBits>
 std::uint8_t takeTripleSums(const Cell* row, std::uint8_t* sums, int columns) {
-    static const auto take = canShuffleWideBytes() ? detail::takeTripleSumsAvx2<UpperBits>
-                                                   : detail::takeTripleSumsPortable<UpperBits>;
-    return take(row, sums, columns);
+    if (vectorPath() == VectorPath::kAvx2) return detail::takeTripleSumsAvx2<UpperBits>(row, sums, columns);
+    return detail::takeTripleSumsPortable<UpperBits>(row, sums, columns);
 }
 
 /// Space for the sums of `stepInPlace`, sized once per lattice size so that a step allocates
@@ -141,19 +204,26 @@ public:
 
 private:
     int columns_ = 0;
-    std::vector<std::uint8_t> sums_;
+    LineVector<std::uint8_t> sums_;
 };
 
 /// One synchronous step of `grid` (empty, or at least 2 × 2) in place; `UpperBits` says
-/// whether `stepRow` reads RowSums::midUpperBits. Every row r is first handed to `prepareRow(r)`,
-/// which may rewrite its cells, before any of its cells is read as a neighbour; then
-/// `stepRow(r, grid[r], sums)` writes the row's next states over it, reading the neighbourhood
-/// only from `sums` (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows
-/// are stepped from row 0 on, each while it is still warm.
+/// whether `stepRow` reads RowSums::midUpperBits. Every row is prepared, which may rewrite its
+/// cells, before any of its cells is read as a neighbour; then `stepRow(r, grid[r], sums,
+/// alongside)` writes row r's next states over it, reading the neighbourhood only from `sums`
+/// (see RowSums), which hold the prepared states of rows r-1, r and r+1. Rows are stepped from
+/// row 0 on, each while it is still warm.
+///
+/// Rows 0, 1 and the last are prepared by `prepareRow(r)` before the first step; every other
+/// row, two below the row stepped, by `stepRow` itself, which gets that row as `alongside` (-1
+/// when there is none) and prepares it as `prepareRow` would, in the same pass over the columns
+/// if it likes: the preparation's reads from memory then overlap the step's work.
 ///
 /// The sums of a row are taken once and serve the rows above, at and below it. The last row's
 /// sums are taken before row 0 is overwritten, and row 0's are kept for the last row, so the
-/// step reads the whole old generation although it writes over it.
+/// step reads the whole old generation although it writes over it. A row is prepared a row
+/// before its sums are taken: the sums read it across the vectors it was written in, which
+/// waits for those writes to land unless other work comes between.
 template <bool UpperBits, class PrepareRow, class StepRow>
 void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepRow stepRow) {
     const int rows = grid.rows();
@@ -170,6 +240,7 @@ void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepR
     const std::uint8_t firstUpper = takeTripleSums<UpperBits>(grid[0], first, columns);
     prepareRow(rows - 1);
     const std::uint8_t lastUpper = takeTripleSums<UpperBits>(grid[rows - 1], last, columns);
+    if (1 < rows - 1) prepareRow(1);
 
     RowSums sums{last, first, nullptr, columns, firstUpper};
     std::uint8_t downUpper = 0;
@@ -186,11 +257,13 @@ void stepInPlace(Grid& grid, TorusScratch& scratch, PrepareRow prepareRow, StepR
             // The rolling row now free held the sums of row r-2, which no row needs any more.
             std::uint8_t* free = rolling[next];
             next = next == 2 ? 0 : next + 1;
-            prepareRow(below);
             downUpper = takeTripleSums<UpperBits>(grid[below], free, columns);
             sums.down = free;
         }
-        stepRow(r, grid[r], sums);
+        // The sums are written before the preparation's writes, which may wait for memory, so
+        // the step's reads of them do not wait too.
+        const int alongside = below + 1 < rows - 1 ? below + 1 : -1;
+        stepRow(r, grid[r], sums, alongside);
         sums.up = sums.mid;
         sums.mid = sums.down;
         sums.midUpperBits = downUpper;

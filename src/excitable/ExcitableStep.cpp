@@ -12,16 +12,20 @@
 namespace excitable {
 
 using automata::Cell;
+using automata::HistoryRow;
 
 namespace {
 
 // Counts are gathered in byte lanes, which a chunk this long cannot overflow.
 constexpr int kChunk = 240;
+// The same for the AVX2 step, in vectors of 32 cells; even, as the step with memory takes
+// vectors two at a time.
+constexpr int kChunkVectors = 254;
 
+// `out` may be `newest` itself: the grid row a step rewrites when it holds the newest entries.
 template <class Wins>
-void chooseAll(Cell* __restrict out, const std::uint8_t* __restrict excited,
-               const std::uint8_t* __restrict refractory, const Cell* __restrict newest, int columns, int tau,
-               Wins wins) {
+void chooseAll(Cell* out, const std::uint8_t* __restrict excited, const std::uint8_t* __restrict refractory,
+               const Cell* newest, int columns, int tau, Wins wins) {
     for (int j = 0; j < columns; ++j) {
         // Counts are at most 32, so they compare as signed bytes.
         const auto c1 = static_cast<std::int8_t>(excited[j]);
@@ -38,41 +42,36 @@ void chooseAll(Cell* __restrict out, const std::uint8_t* __restrict excited,
     }
 }
 
-}  // namespace
+// The choices of the function types: 0 the most frequent state, 1 the least frequent, any
+// other rest.
+enum Kind { kMost, kLeast, kRest };
 
-RowRule::RowRule(int theta1, int theta2)
-    : above_(static_cast<std::int8_t>(std::clamp(theta1, 0, 9) - 1)),
-      below_(static_cast<std::int8_t>(std::clamp(theta2, -1, 8) + 1)) {}
+int kindOf(int type) { return type == 0 ? kMost : type == 1 ? kLeast : kRest; }
 
-std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
-    static const auto step = automata::canShuffleWideBytes() ? detail::stepRowAvx2
-                             : automata::canShuffleBytes()   ? detail::stepRowShuffled
-                                                             : detail::stepRowPortable;
-    return step(cells, sums, above_, below_);
+// The three counts are equal only when tau is a multiple of 3 and both counts kept are tau/3;
+// at any other depth no cell keeps its newest state, and the vector loops leave that plane
+// unread.
+bool tiesPossible(int tau) { return tau % 3 == 0; }
+
+// A vector loop of a choice: the cells it wrote, from 0 on, whole vectors only.
+using ChooseLoop = int (*)(Cell*, const HistoryRow<3>&, int, int);
+
+// Asks for the line at `p` + `ahead`, which the step reads from a row later: the history's
+// planes are too large for any cache, and the processor's own look-ahead does not cover the
+// several rows a step reads and writes at once.
+inline void prefetch(const void* p, std::ptrdiff_t ahead) {
+    __builtin_prefetch(static_cast<const char*>(p) + ahead);
 }
 
-void chooseFromHistory(Cell* out, const std::uint8_t* excited, const std::uint8_t* refractory, const Cell* newest,
-                       int columns, int type, int tau) {
-    switch (type) {
-    case 0:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a > b; });
-        break;
-    case 1:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a < b; });
-        break;
-    default:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t, std::int8_t) { return false; });
-        break;
-    }
-}
-
-namespace detail {
-
-std::array<int, 3> stepRowPortable(Cell* __restrict row, const automata::RowSums& sums, std::int8_t above,
-                                   std::int8_t below) {
+template <bool Push>
+std::array<int, 3> stepRowPortableAs(Cell* __restrict row, const automata::RowSums& sums, std::int8_t above,
+                                     std::int8_t below, const HistoryRow<3>& into) {
     const std::uint8_t* __restrict up = sums.up;
     const std::uint8_t* __restrict mid = sums.mid;
     const std::uint8_t* __restrict down = sums.down;
+    Cell* __restrict entry = into.entry;
+    std::uint8_t* __restrict excitedCount = into.counts[0];
+    std::uint8_t* __restrict refractoryCount = into.counts[1];
     int excited = 0;
     int refractory = 0;
     for (int start = 0; start < sums.columns; start += kChunk) {
@@ -84,9 +83,16 @@ std::array<int, 3> stepRowPortable(Cell* __restrict row, const automata::RowSums
             const auto count = static_cast<std::int8_t>(up[j] + mid[j] + down[j]);
             const bool fires = (cell == 0) & (count > above) & (count < below);
             const bool wasExcited = cell == 1;
-            row[j] = wasExcited ? Cell{2} : static_cast<Cell>(fires);
+            const Cell next = wasExcited ? Cell{2} : static_cast<Cell>(fires);
+            row[j] = next;
             nowExcited = static_cast<std::uint8_t>(nowExcited + fires);
             nowRefractory = static_cast<std::uint8_t>(nowRefractory + wasExcited);
+            if constexpr (Push) {
+                const Cell old = entry[j];
+                excitedCount[j] = static_cast<std::uint8_t>(excitedCount[j] + fires - (old == 1));
+                refractoryCount[j] = static_cast<std::uint8_t>(refractoryCount[j] + wasExcited - (old == 2));
+                entry[j] = next;
+            }
         }
         excited += nowExcited;
         refractory += nowRefractory;
@@ -96,8 +102,10 @@ std::array<int, 3> stepRowPortable(Cell* __restrict row, const automata::RowSums
 
 #if EXCITABLE_STEP_SSSE3
 
-__attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums,
-                                                                    std::int8_t above, std::int8_t below) {
+template <bool Push>
+__attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row, const automata::RowSums& sums,
+                                                                      std::int8_t above, std::int8_t below,
+                                                                      const HistoryRow<3>& into) {
     // Whether a resting cell with each count 0..15 fires.
     alignas(16) std::uint8_t fireTable[16];
     for (int count = 0; count < 16; ++count) fireTable[count] = count > above && count < below;
@@ -121,6 +129,9 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     const std::uint8_t* up = sums.up;
     const std::uint8_t* mid = sums.mid;
     const std::uint8_t* down = sums.down;
+    Cell* entry = into.entry;
+    std::uint8_t* excitedCount = into.counts[0];
+    std::uint8_t* refractoryCount = into.counts[1];
     const int columns = sums.columns;
     int j = 0;
     int room = 255;
@@ -128,13 +139,27 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
         auto load = [j](const void* p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
         };
+        auto store = [j](void* p, __m128i v) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<std::uint8_t*>(p) + j), v);
+        };
         const __m128i cell = load(row);
         const __m128i count = _mm_add_epi8(_mm_add_epi8(load(up), load(mid)), load(down));
         const __m128i fires = _mm_and_si128(_mm_shuffle_epi8(fireFor, count), _mm_cmpeq_epi8(cell, zero));
         const __m128i wasExcited = _mm_cmpeq_epi8(cell, one);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_or_si128(fires, _mm_and_si128(wasExcited, two)));
+        const __m128i next = _mm_or_si128(fires, _mm_and_si128(wasExcited, two));
+        store(row, next);
         excitedBytes = _mm_add_epi8(excitedBytes, fires);
         refractoryBytes = _mm_sub_epi8(refractoryBytes, wasExcited);
+        if constexpr (Push) {
+            // fires is 1 where the next state is excited, wasExcited all ones where it is
+            // refractory; an old entry's comparison is all ones where it leaves a count.
+            if ((j & 63) == 0) prefetch(entry + j, into.ahead);
+            const __m128i old = load(entry);
+            store(excitedCount, _mm_add_epi8(_mm_add_epi8(load(excitedCount), fires), _mm_cmpeq_epi8(old, one)));
+            store(refractoryCount,
+                  _mm_add_epi8(_mm_sub_epi8(load(refractoryCount), wasExcited), _mm_cmpeq_epi8(old, two)));
+            store(entry, next);
+        }
         if (--room == 0) {
             addUp();
             room = 255;
@@ -143,15 +168,25 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffled(Cell* row, c
     addUp();
     auto total = [](__m128i lanes) { return _mm_cvtsi128_si32(lanes) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)); };
     // The last cells of a row whose length is not a multiple of 16.
-    const automata::RowSums rest = sums.from(j);
-    const std::array<int, 3> tail = stepRowPortable(row + j, rest, above, below);
+    const std::array<int, 3> tail = stepRowPortableAs<Push>(row + j, sums.from(j), above, below, into.from(j));
     const int nowExcited = total(excited) + tail[1];
     const int nowRefractory = total(refractory) + tail[2];
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 
-__attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums,
-                                                                std::int8_t above, std::int8_t below) {
+// Does nothing beside a row step.
+struct NothingAlongside {
+    void operator()(int) const {}
+};
+
+// The AVX2 rule over a row; with `Push`, also written into `into`, two vectors a turn, with
+// `alongside(j)` run in the same turn over the columns j..j+63 of another row. Every turn of
+// two vectors starts at a multiple of 64: the columns from columns & ~63 on get no turn.
+template <bool Push, class Alongside = NothingAlongside>
+__attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, const automata::RowSums& sums,
+                                                                  std::int8_t above, std::int8_t below,
+                                                                  const HistoryRow<3>& into,
+                                                                  Alongside alongside = {}) {
     // Whether a resting cell with each count 0..15 fires, worked out in a vector: a table
     // written byte by byte and then loaded whole makes the load wait for all sixteen stores.
     const __m128i counts = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -168,28 +203,55 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2(Cell* row, const 
     const std::uint8_t* up = sums.up;
     const std::uint8_t* mid = sums.mid;
     const std::uint8_t* down = sums.down;
+    Cell* entry = into.entry;
+    std::uint8_t* excitedCount = into.counts[0];
+    std::uint8_t* refractoryCount = into.counts[1];
     const int columns = sums.columns;
     int j = 0;
-    // Counts gather in byte lanes over chunks of at most 255 vectors, then into 64-bit lanes:
+    // Counts gather in byte lanes over chunks of at most 254 vectors, then into 64-bit lanes:
     // an inner loop without the check for a full chunk runs faster than one with it.
+    const std::ptrdiff_t ahead = into.ahead;
     while (j + 32 <= columns) {
-        const int chunkEnd = j + 32 * std::min(255, (columns - j) / 32);
+        const int chunkEnd = j + 32 * std::min(kChunkVectors, (columns - j) / 32);
         __m256i excitedBytes = zero;
         __m256i refractoryBytes = zero;
-        for (; j < chunkEnd; j += 32) {
-            auto load = [j](const void* p) __attribute__((target("avx2"))) {
-                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
+        auto vectorAt = [&](int at) __attribute__((target("avx2"), always_inline)) {
+            auto load = [at](const void* p) __attribute__((target("avx2"))) {
+                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + at));
+            };
+            auto store = [at](void* p, __m256i v) __attribute__((target("avx2"))) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(static_cast<std::uint8_t*>(p) + at), v);
             };
             const __m256i cell = load(row);
             const __m256i count = _mm256_add_epi8(_mm256_add_epi8(load(up), load(mid)), load(down));
             const __m256i fires =
                 _mm256_and_si256(_mm256_shuffle_epi8(fireFor, count), _mm256_cmpeq_epi8(cell, zero));
             const __m256i wasExcited = _mm256_cmpeq_epi8(cell, one);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j),
-                                _mm256_or_si256(fires, _mm256_and_si256(wasExcited, two)));
+            const __m256i next = _mm256_or_si256(fires, _mm256_and_si256(wasExcited, two));
+            store(row, next);
             excitedBytes = _mm256_add_epi8(excitedBytes, fires);
             refractoryBytes = _mm256_sub_epi8(refractoryBytes, wasExcited);
+            if constexpr (Push) {
+                // As in the SSSE3 version: the masks of the new and the old state add and take
+                // off a count each.
+                const __m256i old = load(entry);
+                store(excitedCount,
+                      _mm256_add_epi8(_mm256_add_epi8(load(excitedCount), fires), _mm256_cmpeq_epi8(old, one)));
+                store(refractoryCount, _mm256_add_epi8(_mm256_sub_epi8(load(refractoryCount), wasExcited),
+                                                       _mm256_cmpeq_epi8(old, two)));
+                store(entry, next);
+            }
+        };
+        if constexpr (Push) {
+            // Two vectors a turn, one line of the entries asked for ahead.
+            for (; j + 64 <= chunkEnd; j += 64) {
+                prefetch(entry + j, ahead);
+                alongside(j);
+                vectorAt(j);
+                vectorAt(j + 32);
+            }
         }
+        for (; j < chunkEnd; j += 32) vectorAt(j);
         excited = _mm256_add_epi64(excited, _mm256_sad_epu8(excitedBytes, zero));
         refractory = _mm256_add_epi64(refractory, _mm256_sad_epu8(refractoryBytes, zero));
     }
@@ -206,22 +268,294 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2(Cell* row, const 
     // The last cells of a row whose length is not a multiple of 32 (calling for none took a
     // tenth of a 2048 × 2048 step): a processor with AVX2 has the sixteen-cell shuffles too.
     if (j < columns) {
-        const automata::RowSums rest = sums.from(j);
-        const std::array<int, 3> tail = stepRowShuffled(row + j, rest, above, below);
+        const std::array<int, 3> tail = stepRowShuffledAs<Push>(row + j, sums.from(j), above, below, into.from(j));
         nowExcited += tail[1];
         nowRefractory += tail[2];
     }
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 
-#else
-
-std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below) {
-    return stepRowPortable(row, sums, above, below);
+template <int K, bool Ties>
+__attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
+    const std::uint8_t* excited = from.counts[0];
+    const std::uint8_t* refractory = from.counts[1];
+    const Cell* newest = from.newest;
+    const __m128i depth = _mm_set1_epi8(static_cast<char>(tau));
+    const __m128i third = _mm_set1_epi8(static_cast<char>(tau / 3));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i two = _mm_set1_epi8(2);
+    const std::ptrdiff_t ahead = from.ahead;
+    int j = 0;
+    for (; j + 16 <= columns; j += 16) {
+        auto load = [j](const void* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(p) + j));
+        };
+        if ((j & 63) == 0) {
+            prefetch(out + j, ahead);
+            prefetch(excited + j, ahead);
+            prefetch(refractory + j, ahead);
+            if constexpr (Ties) prefetch(newest + j, ahead);
+        }
+        const __m128i c1 = load(excited);
+        const __m128i c2 = load(refractory);
+        __m128i chosen = _mm_setzero_si128();
+        if constexpr (K != kRest) {
+            // Counts run 0..32 and c1 + c2 <= tau, so every comparison fits a signed byte.
+            const __m128i c0 = _mm_sub_epi8(_mm_sub_epi8(depth, c1), c2);
+            const __m128i excitedWins = K == kMost ? _mm_cmpgt_epi8(c1, c0) : _mm_cmpgt_epi8(c0, c1);
+            const __m128i best = K == kMost ? _mm_max_epu8(c0, c1) : _mm_min_epu8(c0, c1);
+            const __m128i refractoryWins = K == kMost ? _mm_cmpgt_epi8(c2, best) : _mm_cmpgt_epi8(best, c2);
+            chosen = _mm_or_si128(_mm_and_si128(refractoryWins, two),
+                                  _mm_andnot_si128(refractoryWins, _mm_and_si128(excitedWins, one)));
+        }
+        if constexpr (Ties) {
+            const __m128i undecided = _mm_and_si128(_mm_cmpeq_epi8(c1, third), _mm_cmpeq_epi8(c2, third));
+            chosen = _mm_or_si128(_mm_andnot_si128(undecided, chosen), _mm_and_si128(undecided, load(newest)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), chosen);
+    }
+    return j;
 }
 
-std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below) {
-    return stepRowPortable(row, sums, above, below);
+// The AVX2 choice over one row, 32 cells at a time.
+template <int K, bool Ties>
+struct Avx2Choice {
+    Cell* out;
+    const std::uint8_t* excited;
+    const std::uint8_t* refractory;
+    const Cell* newest;
+    std::ptrdiff_t ahead;
+    __m256i depth;
+    __m256i third;
+    __m256i one;
+    __m256i two;
+
+    __attribute__((target("avx2"))) Avx2Choice(Cell* row, const HistoryRow<3>& from, int tau)
+        : out(row),
+          excited(from.counts[0]),
+          refractory(from.counts[1]),
+          newest(from.newest),
+          ahead(from.ahead),
+          depth(_mm256_set1_epi8(static_cast<char>(tau))),
+          third(_mm256_set1_epi8(static_cast<char>(tau / 3))),
+          one(_mm256_set1_epi8(1)),
+          two(_mm256_set1_epi8(2)) {}
+
+    // Columns j..j+31.
+    __attribute__((target("avx2"), always_inline)) void at(int j) const {
+        auto load = [j](const void* p) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
+        };
+        const __m256i c1 = load(excited);
+        const __m256i c2 = load(refractory);
+        __m256i chosen = _mm256_setzero_si256();
+        if constexpr (K != kRest) {
+            const __m256i c0 = _mm256_sub_epi8(_mm256_sub_epi8(depth, c1), c2);
+            const __m256i excitedWins = K == kMost ? _mm256_cmpgt_epi8(c1, c0) : _mm256_cmpgt_epi8(c0, c1);
+            const __m256i best = K == kMost ? _mm256_max_epu8(c0, c1) : _mm256_min_epu8(c0, c1);
+            const __m256i refractoryWins = K == kMost ? _mm256_cmpgt_epi8(c2, best) : _mm256_cmpgt_epi8(best, c2);
+            chosen = _mm256_blendv_epi8(_mm256_and_si256(excitedWins, one), two, refractoryWins);
+        }
+        if constexpr (Ties) {
+            const __m256i undecided = _mm256_and_si256(_mm256_cmpeq_epi8(c1, third), _mm256_cmpeq_epi8(c2, third));
+            chosen = _mm256_blendv_epi8(chosen, load(newest), undecided);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), chosen);
+    }
+
+    // Columns j..j+63, with one line of each plane of the next row asked for ahead.
+    __attribute__((target("avx2"), always_inline)) void operator()(int j) const {
+        prefetch(out + j, ahead);
+        prefetch(excited + j, ahead);
+        prefetch(refractory + j, ahead);
+        if constexpr (Ties) prefetch(newest + j, ahead);
+        at(j);
+        at(j + 32);
+    }
+};
+
+template <int K, bool Ties>
+__attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
+    const Avx2Choice<K, Ties> choice(out, from, tau);
+    int j = 0;
+    for (; j + 64 <= columns; j += 64) choice(j);
+    if (j + 32 <= columns) {
+        choice.at(j);
+        j += 32;
+    }
+    // As after the row steps: the SSE code that follows must not find the upper halves dirty.
+    _mm256_zeroupper();
+    return j;
+}
+
+// The AVX2 rule over a row written into `into`, with the choice of another row in the same
+// turns; the columns of the choice that get no turn are chosen after.
+template <int K, bool Ties>
+__attribute__((target("avx2"))) std::array<int, 3> stepRowChoosingAvx2Of(Cell* row, const automata::RowSums& sums,
+                                                                          std::int8_t above, std::int8_t below,
+                                                                          const HistoryRow<3>& into,
+                                                                          const automata::RowChoice<3>& choice) {
+    const std::array<int, 3> counts =
+        stepRowAvx2As<true>(row, sums, above, below, into, Avx2Choice<K, Ties>(choice.out, choice.from, choice.tau));
+    const int rest = sums.columns & ~63;
+    if (rest < sums.columns)
+        detail::chooseFromHistoryAvx2(choice.out + rest, choice.from.from(rest), sums.columns - rest, choice.type,
+                                      choice.tau);
+    return counts;
+}
+
+// By kind, then by whether ties are possible.
+constexpr ChooseLoop kShuffledLoops[3][2] = {{chooseShuffledLoop<kMost, false>, chooseShuffledLoop<kMost, true>},
+                                             {chooseShuffledLoop<kLeast, false>, chooseShuffledLoop<kLeast, true>},
+                                             {chooseShuffledLoop<kRest, false>, chooseShuffledLoop<kRest, true>}};
+constexpr ChooseLoop kAvx2Loops[3][2] = {{chooseAvx2Loop<kMost, false>, chooseAvx2Loop<kMost, true>},
+                                         {chooseAvx2Loop<kLeast, false>, chooseAvx2Loop<kLeast, true>},
+                                         {chooseAvx2Loop<kRest, false>, chooseAvx2Loop<kRest, true>}};
+using StepChoosing = std::array<int, 3> (*)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t,
+                                            const HistoryRow<3>&, const automata::RowChoice<3>&);
+constexpr StepChoosing kAvx2StepsChoosing[3][2] = {
+    {stepRowChoosingAvx2Of<kMost, false>, stepRowChoosingAvx2Of<kMost, true>},
+    {stepRowChoosingAvx2Of<kLeast, false>, stepRowChoosingAvx2Of<kLeast, true>},
+    {stepRowChoosingAvx2Of<kRest, false>, stepRowChoosingAvx2Of<kRest, true>}};
+
+#endif
+
+}  // namespace
+
+RowRule::RowRule(int theta1, int theta2)
+    : above_(static_cast<std::int8_t>(std::clamp(theta1, 0, 9) - 1)),
+      below_(static_cast<std::int8_t>(std::clamp(theta2, -1, 8) + 1)) {}
+
+std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums) const {
+    return (*this)(cells, sums, {});
+}
+
+std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums, const HistoryRow<3>& into) const {
+    switch (automata::vectorPath()) {
+    case automata::VectorPath::kAvx2: return detail::stepRowAvx2(cells, sums, above_, below_, into);
+    case automata::VectorPath::kSsse3: return detail::stepRowShuffled(cells, sums, above_, below_, into);
+    case automata::VectorPath::kPortable: break;
+    }
+    return detail::stepRowPortable(cells, sums, above_, below_, into);
+}
+
+std::array<int, 3> RowRule::operator()(Cell* cells, const automata::RowSums& sums, const HistoryRow<3>& into,
+                                       const automata::RowChoice<3>& alongside) const {
+    switch (automata::vectorPath()) {
+    case automata::VectorPath::kAvx2: return detail::stepRowChoosingAvx2(cells, sums, above_, below_, into, alongside);
+    case automata::VectorPath::kSsse3:
+        return detail::stepRowChoosingShuffled(cells, sums, above_, below_, into, alongside);
+    case automata::VectorPath::kPortable: break;
+    }
+    return detail::stepRowChoosingPortable(cells, sums, above_, below_, into, alongside);
+}
+
+void chooseFromHistory(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    switch (automata::vectorPath()) {
+    case automata::VectorPath::kAvx2: return detail::chooseFromHistoryAvx2(out, history, columns, type, tau);
+    case automata::VectorPath::kSsse3: return detail::chooseFromHistoryShuffled(out, history, columns, type, tau);
+    case automata::VectorPath::kPortable: break;
+    }
+    detail::chooseFromHistoryPortable(out, history, columns, type, tau);
+}
+
+namespace detail {
+
+std::array<int, 3> stepRowPortable(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                   const HistoryRow<3>& into) {
+    return into.entry ? stepRowPortableAs<true>(row, sums, above, below, into)
+                      : stepRowPortableAs<false>(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingPortable(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    chooseFromHistoryPortable(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepRowPortable(row, sums, above, below, into);
+}
+
+void chooseFromHistoryPortable(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    const std::uint8_t* excited = history.counts[0];
+    const std::uint8_t* refractory = history.counts[1];
+    const Cell* newest = history.newest;
+    switch (kindOf(type)) {
+    case kMost:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a > b; });
+        break;
+    case kLeast:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a < b; });
+        break;
+    default:
+        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t, std::int8_t) { return false; });
+        break;
+    }
+}
+
+#if EXCITABLE_STEP_SSSE3
+
+std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                   const HistoryRow<3>& into) {
+    return into.entry ? stepRowShuffledAs<true>(row, sums, above, below, into)
+                      : stepRowShuffledAs<false>(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                               const HistoryRow<3>& into) {
+    return into.entry ? stepRowAvx2As<true>(row, sums, above, below, into)
+                      : stepRowAvx2As<false>(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    chooseFromHistoryShuffled(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+    return stepRowShuffled(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                       const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
+    return kAvx2StepsChoosing[kindOf(choice.type)][tiesPossible(choice.tau)](row, sums, above, below, into, choice);
+}
+
+void chooseFromHistoryShuffled(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    const int j = kShuffledLoops[kindOf(type)][tiesPossible(tau)](out, history, columns, tau);
+    chooseFromHistoryPortable(out + j, history.from(j), columns - j, type, tau);
+}
+
+void chooseFromHistoryAvx2(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    const int j = kAvx2Loops[kindOf(type)][tiesPossible(tau)](out, history, columns, tau);
+    if (j < columns) chooseFromHistoryShuffled(out + j, history.from(j), columns - j, type, tau);
+}
+
+#else
+
+std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                   const HistoryRow<3>& into) {
+    return stepRowPortable(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                               const HistoryRow<3>& into) {
+    return stepRowPortable(row, sums, above, below, into);
+}
+
+std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above,
+                                           std::int8_t below, const HistoryRow<3>& into,
+                                           const automata::RowChoice<3>& choice) {
+    return stepRowChoosingPortable(row, sums, above, below, into, choice);
+}
+
+std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
+                                       const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
+    return stepRowChoosingPortable(row, sums, above, below, into, choice);
+}
+
+void chooseFromHistoryShuffled(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    chooseFromHistoryPortable(out, history, columns, type, tau);
+}
+
+void chooseFromHistoryAvx2(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
+    chooseFromHistoryPortable(out, history, columns, type, tau);
 }
 
 #endif

@@ -25,9 +25,9 @@ struct Memory {
         return counts[0] == counts[1] && counts[1] == counts[2] ? -1 : 0;
     }
 
-    static void chooseRow(automata::Cell* out, const std::array<const std::uint8_t*, 2>& counts,
-                          const automata::Cell* newest, int columns, int type, int tau) {
-        chooseFromHistory(out, counts[0], counts[1], newest, columns, type, tau);
+    static void chooseRow(automata::Cell* out, const automata::HistoryRow<3>& history, int columns, int type,
+                          int tau) {
+        chooseFromHistory(out, history, columns, type, tau);
     }
 };
 

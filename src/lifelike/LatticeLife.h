@@ -26,7 +26,7 @@ public:
     void evolution() override { stepGrids(rowRule()); }
 
     /// Copies `grid` (the lattice's shape) into the lattice and restarts the step count.
-    void changeSpace(const automata::Grid& grid);
+    void changeSpace(const automata::Grid& grid) override;
 
     int counterDeath() const { return counter(0); }
     int counterAlive() const { return counter(1); }

@@ -29,9 +29,9 @@ struct Memory {
         return -1;
     }
 
-    static void chooseRow(automata::Cell* out, const std::array<const std::uint8_t*, 1>& counts,
-                          const automata::Cell* newest, int columns, int type, int tau) {
-        chooseFromHistory(out, counts[0], newest, columns, type, tau);
+    static void chooseRow(automata::Cell* out, const automata::HistoryRow<2>& history, int columns, int type,
+                          int tau) {
+        chooseFromHistory(out, history, columns, type, tau);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "lifelike/LatticeLife.h"
 #include "lifelike/LatticeLifeWMemory.h"
 #include "excitable/LatticeWMemory.h"
+#include "automata/ByteShuffle.h"
 #include "automata/Limits.h"
 #include "ReferenceSteps.h"
 #include "automata/TorusStep.h"
@@ -18,7 +19,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 using automata::Cell;
@@ -139,13 +144,40 @@ TEST(StepEquivalence, LifePlainStepForManyRules) {
     }
 }
 
+// The memory steps once for each version of the row steps this processor runs: portable, SSSE3
+// and AVX2.
+class MemoryStepEquivalence : public testing::TestWithParam<automata::VectorPath> {
+protected:
+    void SetUp() override {
+        if (!automata::canRun(GetParam())) GTEST_SKIP() << "this processor cannot run these row steps";
+        limit_.emplace(GetParam());
+        ASSERT_EQ(automata::vectorPath(), GetParam());
+    }
+    void TearDown() override { limit_.reset(); }
+
+private:
+    std::optional<automata::VectorPathLimit> limit_;
+};
+
+std::string pathName(const testing::TestParamInfo<automata::VectorPath>& info) {
+    switch (info.param) {
+    case automata::VectorPath::kPortable: return "Portable";
+    case automata::VectorPath::kSsse3: return "Ssse3";
+    case automata::VectorPath::kAvx2: return "Avx2";
+    }
+    return "Unknown";
+}
+
+// Tori of two rows or columns, rows shorter than a vector, and rows of several pairs of AVX2
+// vectors with tails of 16 and fewer cells.
+constexpr Size kMemorySizes[] = {{2, 2}, {17, 3}, {2, 9}, {33, 4}, {64, 2}, {117, 3}, {150, 5}};
+
 // Every depth 1..kMaxTau with every function type: the first tau-1 steps fill the history, the
 // following ones choose from it. Halfway, new cells come in through changeSpace (Life also
 // restarts its step count then, so the history fills again over the older entries).
-TEST(StepEquivalence, ExcitableMemoryStepForEveryDepthAndType) {
+TEST_P(MemoryStepEquivalence, ExcitableMemoryStepForEveryDepthAndType) {
     std::mt19937 random(3);
     constexpr int kTypes[] = {0, 1, 2, 7, -1};
-    constexpr Size kMemorySizes[] = {{2, 2}, {17, 3}, {2, 9}, {33, 4}};
     for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
         for (const int type : kTypes) {
             const Size size = kMemorySizes[static_cast<std::size_t>(tau + type + 2) % std::size(kMemorySizes)];
@@ -183,10 +215,9 @@ TEST(StepEquivalence, ExcitableMemoryStepForEveryDepthAndType) {
     }
 }
 
-TEST(StepEquivalence, LifeMemoryStepForEveryDepthAndType) {
+TEST_P(MemoryStepEquivalence, LifeMemoryStepForEveryDepthAndType) {
     std::mt19937 random(4);
     constexpr int kTypes[] = {0, 1, 2, 3, -4};
-    constexpr Size kMemorySizes[] = {{2, 2}, {17, 3}, {2, 9}, {33, 4}};
     for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
         for (const int type : kTypes) {
             const Size size = kMemorySizes[static_cast<std::size_t>(tau + type + 4) % std::size(kMemorySizes)];
@@ -223,6 +254,77 @@ TEST(StepEquivalence, LifeMemoryStepForEveryDepthAndType) {
         }
     }
 }
+
+// A step normally reads the newest state a tie keeps from the grid, which holds it; once the
+// grid has been changed behind the history's back (a copy of other cells, or a memory file
+// whose grid is not its newest layer) the step must read it from the history again.
+TEST_P(MemoryStepEquivalence, TiesKeepTheNewestStateOfTheHistoryNotOfAChangedGrid) {
+    std::mt19937 random(7);
+    const Size size{70, 3};
+    testing_support::ScratchFolder folder;
+    enum Change { kCopy, kMemoryFile };
+    for (const Change change : {kCopy, kMemoryFile}) {
+        // Excitable at a depth of three, where all three states can tie; Life at an even depth
+        // under the type that ties, and under a type that always keeps the newest state.
+        for (const auto& [life, tau, type] : {std::tuple{false, 3, 0}, std::tuple{true, 4, 0}, std::tuple{true, 4, 3}}) {
+            SCOPED_TRACE(testing::Message() << (life ? "Life" : "excitable") << " tau " << tau << " type " << type
+                                            << " change " << change);
+            const int states = life ? 2 : 3;
+            auto check = [&](auto& lattice, auto plainStep) {
+                traceOf([&] { lattice.setDimensions(size.columns, size.rows, tau); });
+                lattice.changeSpace(randomGrid(size, states, 0.0, random));
+                lattice.restartHistory();
+                for (int step = 0; step < tau + 2; ++step) lattice.evolution();
+                // A file holds only the states; a copy may bring other codes.
+                lattice.changeSpace(randomGrid(size, states, change == kCopy ? 0.1 : 0.0, random));
+                // The Life copy restarts the step count; the next step is to choose all the same.
+                if (lattice.times() < tau - 1) lattice.setTimes(tau - 1);
+                if (change == kMemoryFile) {
+                    ASSERT_TRUE(lattice.save(folder.path() / "m.txt"));
+                    traceOf([&] { ASSERT_TRUE(lattice.loadSpaceFromFile(folder.path() / "m.txt")); });
+                }
+                ASSERT_GE(lattice.times(), tau - 1) << "the next step chooses from the history";
+                std::vector<Grid> entries;
+                for (const Grid* layer : lattice.history().layers()) entries.push_back(*layer);
+                ASSERT_NE(rowsOf(entries.back()), rowsOf(lattice.evolutionSpace()));
+                constexpr int kStates = std::remove_reference_t<decltype(lattice)>::kStates;
+                reference::MemoryLattice<kStates> slow(lattice.evolutionSpace(), tau, plainStep,
+                                                       [&](const std::array<int, kStates>& n) {
+                                                           if constexpr (kStates == 2)
+                                                               return lattice.memoryFunction(n[0], n[1]);
+                                                           else
+                                                               return lattice.memoryFunction(n[0], n[1], n[2]);
+                                                       });
+                slow.entries = entries;
+                slow.times = lattice.times();
+                for (int step = 1; step <= 3; ++step) {
+                    slow.step();
+                    lattice.evolution();
+                    ASSERT_EQ(rowsOf(lattice.evolutionSpace()), rowsOf(slow.grid)) << "step " << step;
+                }
+            };
+            if (life) {
+                const std::array<bool, 9> born = digits(0x008);
+                const std::array<bool, 9> survives = digits(0x00C);
+                lifelike::LatticeLifeWMemory lattice;
+                lattice.setupRule("3", "23");
+                lattice.setFunctionType(type);
+                check(lattice, [&](const Grid& g) { return reference::lifeStep(g, born, survives); });
+            } else {
+                excitable::LatticeWMemory lattice;
+                lattice.setTheta1(1);
+                lattice.setTheta2(2);
+                lattice.setFunctionType(type);
+                check(lattice, [](const Grid& g) { return reference::excitableStep(g, 1, 2); });
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MemoryStepEquivalence,
+                         testing::Values(automata::VectorPath::kPortable, automata::VectorPath::kSsse3,
+                                         automata::VectorPath::kAvx2),
+                         pathName);
 
 // The Life table follows a new function type only when it is rebuilt; until then the step
 // chooses as the table says.

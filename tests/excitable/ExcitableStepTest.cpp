@@ -1,6 +1,8 @@
-// Every vector version of the excitable row step (SSSE3 and AVX2 byte shuffles) gives the
-// cells of the portable one.
+// Every vector version of the excitable row steps (SSSE3 and AVX2) gives the cells of the
+// portable one: the rule alone, the rule writing into a history row, and the choice from a
+// history.
 #include "automata/ByteShuffle.h"
+#include "automata/Limits.h"
 #include "excitable/ExcitableStep.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +15,15 @@
 namespace {
 
 using automata::Cell;
+using automata::HistoryRow;
 
 struct Version {
     const char* name;
-    std::array<int, 3> (*step)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t);
-    bool (*available)();
+    std::array<int, 3> (*step)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t, const HistoryRow<3>&);
+    void (*choose)(Cell*, const HistoryRow<3>&, int, int, int);
+    std::array<int, 3> (*stepChoosing)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t,
+                                       const HistoryRow<3>&, const automata::RowChoice<3>&);
+    automata::VectorPath path;
 };
 
 void PrintTo(const Version& version, std::ostream* out) { *out << version.name; }
@@ -25,39 +31,187 @@ void PrintTo(const Version& version, std::ostream* out) { *out << version.name; 
 class ExcitableRowStep : public testing::TestWithParam<Version> {
 protected:
     void SetUp() override {
-        if (!GetParam().available()) GTEST_SKIP() << "this processor lacks the instructions of " << GetParam().name;
+        if (!automata::canRun(GetParam().path))
+            GTEST_SKIP() << "this processor lacks the instructions of " << GetParam().name;
     }
 };
 
+// Lengths below one vector of 16 or 32 cells, around one and two of either and around the
+// pairs of vectors the steps with memory take at a time, past a counting chunk of 240, with
+// odd tails.
+constexpr int kLengths[] = {1, 2, 5, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 95, 96, 97, 100, 127, 128, 129, 487};
+
+// Mostly states, with odd and other codes outside them.
+constexpr Cell kCodes[] = {0, 0, 0, 1, 1, 2, 2, 3, 4, -1, 127, -128};
+
+std::vector<Cell> randomCodes(int n, std::mt19937& random) {
+    std::uniform_int_distribution<std::size_t> code(0, std::size(kCodes) - 1);
+    std::vector<Cell> cells(static_cast<std::size_t>(n));
+    for (Cell& cell : cells) cell = kCodes[code(random)];
+    return cells;
+}
+
+std::vector<std::uint8_t> randomSums(int n, std::mt19937& random) {
+    std::uniform_int_distribution<int> triple(0, 3);
+    std::vector<std::uint8_t> sums(static_cast<std::size_t>(n));
+    for (std::uint8_t& sum : sums) sum = static_cast<std::uint8_t>(triple(random));
+    return sums;
+}
+
 TEST_P(ExcitableRowStep, AgreesWithThePortableVersion) {
     std::mt19937 random(8);
-    std::uniform_int_distribution<int> triple(0, 3);
-    // Mostly states, with odd and other codes outside them.
-    const Cell codes[] = {0, 0, 0, 1, 1, 2, 2, 3, 4, -1, 127, -128};
-    std::uniform_int_distribution<std::size_t> code(0, std::size(codes) - 1);
-    // Lengths below one vector of 16 or 32 cells, around one and two of either, past a
-    // counting chunk of 240, with odd tails.
-    for (const int columns : {1, 2, 5, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 100, 487}) {
+    for (const int columns : kLengths) {
         for (int above = -1; above <= 9; ++above) {
             for (int below = 0; below <= 10; ++below) {
-                std::vector<std::uint8_t> up(columns), mid(columns), down(columns);
-                std::vector<Cell> cells(static_cast<std::size_t>(columns));
-                for (int j = 0; j < columns; ++j) {
-                    cells[j] = codes[code(random)];
-                    up[j] = static_cast<std::uint8_t>(triple(random));
-                    mid[j] = static_cast<std::uint8_t>(triple(random));
-                    down[j] = static_cast<std::uint8_t>(triple(random));
-                }
+                const std::vector<std::uint8_t> up = randomSums(columns, random);
+                const std::vector<std::uint8_t> mid = randomSums(columns, random);
+                const std::vector<std::uint8_t> down = randomSums(columns, random);
                 const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
-                std::vector<Cell> portable = cells;
-                std::vector<Cell> vector = cells;
+                std::vector<Cell> portable = randomCodes(columns, random);
+                std::vector<Cell> vector = portable;
                 const auto a = static_cast<std::int8_t>(above);
                 const auto b = static_cast<std::int8_t>(below);
-                const std::array<int, 3> portableCounts = excitable::detail::stepRowPortable(portable.data(), sums, a, b);
-                const std::array<int, 3> vectorCounts = GetParam().step(vector.data(), sums, a, b);
+                const std::array<int, 3> portableCounts =
+                    excitable::detail::stepRowPortable(portable.data(), sums, a, b, {});
+                const std::array<int, 3> vectorCounts = GetParam().step(vector.data(), sums, a, b, {});
                 SCOPED_TRACE(testing::Message() << columns << " columns, fires when " << above << " < n < " << below);
                 ASSERT_EQ(vector, portable);
                 ASSERT_EQ(vectorCounts, portableCounts);
+            }
+        }
+    }
+}
+
+// The history row a step writes into, with its counts.
+struct History {
+    std::vector<Cell> entry;
+    std::vector<std::uint8_t> excited;
+    std::vector<std::uint8_t> refractory;
+
+    HistoryRow<3> row() { return {nullptr, entry.data(), {excited.data(), refractory.data()}, 0}; }
+    friend bool operator==(const History&, const History&) = default;
+};
+
+// The step that also writes its next states into a history row: the same cells, counts and
+// history, whatever codes the replaced entries held.
+TEST_P(ExcitableRowStep, StepWritingIntoAHistoryAgreesWithThePortableVersion) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> count(0, automata::kMaxTau);
+    for (const int columns : kLengths) {
+        for (const auto& [above, below] : {std::pair{0, 9}, std::pair{1, 4}, std::pair{2, 3}}) {
+            const std::vector<std::uint8_t> up = randomSums(columns, random);
+            const std::vector<std::uint8_t> mid = randomSums(columns, random);
+            const std::vector<std::uint8_t> down = randomSums(columns, random);
+            const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+            History portableHistory{randomCodes(columns, random), {}, {}};
+            for (int j = 0; j < columns; ++j) {
+                portableHistory.excited.push_back(static_cast<std::uint8_t>(count(random)));
+                portableHistory.refractory.push_back(static_cast<std::uint8_t>(count(random)));
+            }
+            History vectorHistory = portableHistory;
+            std::vector<Cell> portable = randomCodes(columns, random);
+            std::vector<Cell> vector = portable;
+            const auto a = static_cast<std::int8_t>(above);
+            const auto b = static_cast<std::int8_t>(below);
+            const std::array<int, 3> portableCounts =
+                excitable::detail::stepRowPortable(portable.data(), sums, a, b, portableHistory.row());
+            const std::array<int, 3> vectorCounts = GetParam().step(vector.data(), sums, a, b, vectorHistory.row());
+            SCOPED_TRACE(testing::Message() << columns << " columns, fires when " << above << " < n < " << below);
+            ASSERT_EQ(vector, portable);
+            ASSERT_EQ(vectorCounts, portableCounts);
+            ASSERT_EQ(portableHistory.entry, portable) << "the history's entries are the next states";
+            ASSERT_TRUE(vectorHistory == portableHistory);
+        }
+    }
+}
+
+// The counts and newest entries a row is chosen from: counts that add up to at most tau, a
+// third of them tied three ways where the depth allows.
+struct Counts {
+    std::vector<std::uint8_t> excited;
+    std::vector<std::uint8_t> refractory;
+    std::vector<Cell> newest;
+
+    Counts(int tau, int columns, std::mt19937& random) : newest(randomCodes(columns, random)) {
+        std::bernoulli_distribution tied(0.3);
+        for (int j = 0; j < columns; ++j) {
+            const bool third = tau % 3 == 0 && tied(random);
+            const int c1 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau)(random);
+            const int c2 = third ? tau / 3 : std::uniform_int_distribution<int>(0, tau - c1)(random);
+            excited.push_back(static_cast<std::uint8_t>(c1));
+            refractory.push_back(static_cast<std::uint8_t>(c2));
+        }
+    }
+    HistoryRow<3> row() { return {newest.data(), nullptr, {excited.data(), refractory.data()}, 0}; }
+};
+
+// The choice at every depth and function type, unknown types included; the newest entries in a
+// row of their own or in the row written, as when the grid holds them.
+TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
+    std::mt19937 random(10);
+    for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
+        for (const int type : {0, 1, 2, 7, -1}) {
+            for (const int columns : kLengths) {
+                Counts counts(tau, columns, random);
+                const std::vector<Cell>& newest = counts.newest;
+                const HistoryRow<3> history = counts.row();
+                SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
+                std::vector<Cell> portable(static_cast<std::size_t>(columns), 9);
+                std::vector<Cell> vector(static_cast<std::size_t>(columns), 9);
+                excitable::detail::chooseFromHistoryPortable(portable.data(), history, columns, type, tau);
+                GetParam().choose(vector.data(), history, columns, type, tau);
+                ASSERT_EQ(vector, portable);
+
+                std::vector<Cell> inPlace = newest;
+                HistoryRow<3> fromItself = history;
+                fromItself.newest = inPlace.data();
+                GetParam().choose(inPlace.data(), fromItself, columns, type, tau);
+                ASSERT_EQ(inPlace, portable) << "newest entries in the row written";
+            }
+        }
+    }
+}
+
+// The step writing into a history that also chooses another row, in one pass where the
+// version can: the same cells, counts and history, and the same choice, which the vector steps
+// make partly in their turns over the columns and partly after them.
+TEST_P(ExcitableRowStep, StepChoosingAnotherRowAgreesWithThePortableVersion) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> count(0, automata::kMaxTau);
+    for (const int tau : {1, 2, 3, 6, 7, 32}) {
+        for (const int type : {0, 1, 2, 7}) {
+            for (const int columns : kLengths) {
+                const std::vector<std::uint8_t> up = randomSums(columns, random);
+                const std::vector<std::uint8_t> mid = randomSums(columns, random);
+                const std::vector<std::uint8_t> down = randomSums(columns, random);
+                const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+                History portableHistory{randomCodes(columns, random), {}, {}};
+                for (int j = 0; j < columns; ++j) {
+                    portableHistory.excited.push_back(static_cast<std::uint8_t>(count(random)));
+                    portableHistory.refractory.push_back(static_cast<std::uint8_t>(count(random)));
+                }
+                History vectorHistory = portableHistory;
+                std::vector<Cell> portable = randomCodes(columns, random);
+                std::vector<Cell> vector = portable;
+                // The newest entries in the row chosen at odd depths, in their own row else.
+                Counts counts(tau, columns, random);
+                const bool inPlace = tau % 2 == 1;
+                std::vector<Cell> portableChosen = inPlace ? counts.newest : std::vector<Cell>(columns, 9);
+                std::vector<Cell> vectorChosen = portableChosen;
+                auto choiceInto = [&](std::vector<Cell>& chosen) {
+                    automata::RowChoice<3> choice{chosen.data(), counts.row(), type, tau};
+                    if (inPlace) choice.from.newest = chosen.data();
+                    return choice;
+                };
+                SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
+                const std::array<int, 3> portableCounts = excitable::detail::stepRowChoosingPortable(
+                    portable.data(), sums, 1, 4, portableHistory.row(), choiceInto(portableChosen));
+                const std::array<int, 3> vectorCounts =
+                    GetParam().stepChoosing(vector.data(), sums, 1, 4, vectorHistory.row(), choiceInto(vectorChosen));
+                ASSERT_EQ(vector, portable);
+                ASSERT_EQ(vectorCounts, portableCounts);
+                ASSERT_TRUE(vectorHistory == portableHistory);
+                ASSERT_EQ(vectorChosen, portableChosen);
             }
         }
     }
@@ -73,20 +227,28 @@ TEST_P(ExcitableRowStep, LongRowsOfOneStateCountEveryCell) {
     };
     // Resting cells with three excited neighbours all fire at thresholds 1..8.
     for (const Case c : {Case{0, kColumns, 0}, Case{1, 0, kColumns}}) {
-        SCOPED_TRACE(int(c.state));
-        std::vector<std::uint8_t> ones(kColumns, 1);
-        const automata::RowSums sums{ones.data(), ones.data(), ones.data(), kColumns, 0};
-        std::vector<Cell> cells(kColumns, c.state);
-        EXPECT_EQ(GetParam().step(cells.data(), sums, 0, 9),
-                  (std::array<int, 3>{kColumns - c.excited - c.refractory, c.excited, c.refractory}));
+        for (const bool intoHistory : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "state " << int(c.state) << (intoHistory ? ", into a history" : ""));
+            std::vector<std::uint8_t> ones(kColumns, 1);
+            const automata::RowSums sums{ones.data(), ones.data(), ones.data(), kColumns, 0};
+            History history{std::vector<Cell>(kColumns, 0), std::vector<std::uint8_t>(kColumns, 0),
+                            std::vector<std::uint8_t>(kColumns, 0)};
+            std::vector<Cell> cells(kColumns, c.state);
+            EXPECT_EQ(GetParam().step(cells.data(), sums, 0, 9, intoHistory ? history.row() : HistoryRow<3>{}),
+                      (std::array<int, 3>{kColumns - c.excited - c.refractory, c.excited, c.refractory}));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ExcitableRowStep,
                          testing::Values(Version{"Shuffled", excitable::detail::stepRowShuffled,
-                                                 automata::canShuffleBytes},
+                                                 excitable::detail::chooseFromHistoryShuffled,
+                                                 excitable::detail::stepRowChoosingShuffled,
+                                                 automata::VectorPath::kSsse3},
                                          Version{"Avx2", excitable::detail::stepRowAvx2,
-                                                 automata::canShuffleWideBytes}),
+                                                 excitable::detail::chooseFromHistoryAvx2,
+                                                 excitable::detail::stepRowChoosingAvx2,
+                                                 automata::VectorPath::kAvx2}),
                          [](const testing::TestParamInfo<Version>& info) { return std::string(info.param.name); });
 
 }  // namespace
