@@ -27,7 +27,8 @@ struct LineAligned {
     LineAligned(const LineAligned<U>&) noexcept {}
 
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kLine); }
+    // Unsized: clang leaves sized deallocation off unless asked.
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kLine); }
 
     friend bool operator==(const LineAligned&, const LineAligned&) { return true; }
 };
