@@ -74,24 +74,33 @@ constexpr double kRefractory = 0.25;
 constexpr int kTheta1 = 1;
 constexpr int kTheta2 = 8;
 
+// Quendra's window shown with its lattice window's picture at `view`, cells of 1 and the busy
+// thresholds, before any Start.
+std::unique_ptr<quendra::Controller> busyQuendra(SilentDialogs& dialogs, QSize view) {
+    QuietStdout quiet;
+    QuietStdout quietErrors(STDERR_FILENO);
+    auto controller = std::make_unique<quendra::Controller>(
+        dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
+    controller->show();
+    QWidget* lattice = controller->latticeWindow();
+    lattice->show();
+    lattice->resize(view);
+    lattice->layout()->activate();
+    // The windows are exposed, and so paint, only once the platform's events are handled.
+    QCoreApplication::processEvents();
+    controller->findChild<QSlider*>(QStringLiteral("sliderSize"))->setValue(1);
+    controller->findChild<QLineEdit*>(QStringLiteral("txtTheta1"))->setText(QString::number(kTheta1));
+    controller->findChild<QLineEdit*>(QStringLiteral("txtTheta2"))->setText(QString::number(kTheta2));
+    return controller;
+}
+
 void QuendraWindowTick(benchmark::State& state) {
     SilentDialogs dialogs;
-    std::unique_ptr<quendra::Controller> window;
+    std::unique_ptr<quendra::Controller> window = busyQuendra(dialogs, QSize(kColumns, kRows));
     {
         QuietStdout quiet;
         QuietStdout quietErrors(STDERR_FILENO);
-        window = std::make_unique<quendra::Controller>(dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
         quendra::Controller& controller = *window;
-        controller.show();
-        QWidget* lattice = controller.latticeWindow();
-        lattice->show();
-        lattice->resize(kColumns, kRows);
-        lattice->layout()->activate();
-        // The windows are exposed, and so paint, only once the platform's events are handled.
-        QCoreApplication::processEvents();
-        controller.findChild<QSlider*>(QStringLiteral("sliderSize"))->setValue(1);
-        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta1"))->setText(QString::number(kTheta1));
-        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta2"))->setText(QString::number(kTheta2));
         std::srand(7);
         controller.findChild<QAbstractButton*>(QStringLiteral("btnRandom"))->click();
     }
@@ -148,21 +157,12 @@ struct LatticeCase {
 // ticks made as `ticks` says, while the probe runs.
 void WindowLatency(benchmark::State& state, LatticeCase lattice, Ticks ticks) {
     SilentDialogs dialogs;
-    std::unique_ptr<quendra::Controller> window;
+    std::unique_ptr<quendra::Controller> window =
+        busyQuendra(dialogs, lattice.isometric ? QSize(1200, 900) : QSize(kColumns, kRows));
     {
         QuietStdout quiet;
         QuietStdout quietErrors(STDERR_FILENO);
-        window = std::make_unique<quendra::Controller>(dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
         quendra::Controller& controller = *window;
-        controller.show();
-        QWidget* latticeWindow = controller.latticeWindow();
-        latticeWindow->show();
-        latticeWindow->resize(lattice.isometric ? QSize(1200, 900) : QSize(kColumns, kRows));
-        latticeWindow->layout()->activate();
-        QCoreApplication::processEvents();
-        controller.findChild<QSlider*>(QStringLiteral("sliderSize"))->setValue(1);
-        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta1"))->setText(QString::number(kTheta1));
-        controller.findChild<QLineEdit*>(QStringLiteral("txtTheta2"))->setText(QString::number(kTheta2));
         if (lattice.isometric) {
             controller.findChild<QAbstractButton*>(QStringLiteral("chkboxEnable3D"))->click();
             controller.findChild<QAbstractButton*>(QStringLiteral("rdoWithMemory"))->click();

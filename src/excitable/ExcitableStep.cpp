@@ -1,6 +1,7 @@
 #include "excitable/ExcitableStep.h"
 
 #include "automata/ByteShuffle.h"
+#include "automata/VectorLoops.h"
 
 #include <algorithm>
 
@@ -56,12 +57,7 @@ bool tiesPossible(int tau) { return tau % 3 == 0; }
 // A vector loop of a choice: the cells it wrote, from 0 on, whole vectors only.
 using ChooseLoop = int (*)(Cell*, const HistoryRow<3>&, int, int);
 
-// Asks for the line at `p` + `ahead`, which the step reads from a row later: the history's
-// planes are too large for any cache, and the processor's own look-ahead does not cover the
-// several rows a step reads and writes at once.
-inline void prefetch(const void* p, std::ptrdiff_t ahead) {
-    __builtin_prefetch(static_cast<const char*>(p) + ahead);
-}
+using automata::prefetch;
 
 template <bool Push>
 std::array<int, 3> stepRowPortableAs(Cell* __restrict row, const automata::RowSums& sums, std::int8_t above,
@@ -376,16 +372,7 @@ struct Avx2Choice {
 
 template <int K, bool Ties>
 __attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
-    const Avx2Choice<K, Ties> choice(out, from, tau);
-    int j = 0;
-    for (; j + 64 <= columns; j += 64) choice(j);
-    if (j + 32 <= columns) {
-        choice.at(j);
-        j += 32;
-    }
-    // As after the row steps: the SSE code that follows must not find the upper halves dirty.
-    _mm256_zeroupper();
-    return j;
+    return automata::chooseWholeVectorsAvx2(Avx2Choice<K, Ties>(out, from, tau), columns);
 }
 
 // The AVX2 rule over a row written into `into`, with the choice of another row in the same

@@ -1,6 +1,7 @@
 #include "lifelike/LifeStep.h"
 
 #include "automata/ByteShuffle.h"
+#include "automata/VectorLoops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,12 +47,7 @@ enum Kind { kMore, kLess, kEven };
 // first two types keeps its newest state, and the vector loops leave that plane unread.
 bool tiesPossible(int tau) { return tau % 2 == 0; }
 
-// Asks for the line at `p` + `ahead`, which the step reads from a row later: the history's
-// planes are too large for any cache, and the processor's own look-ahead does not cover the
-// several rows a step reads and writes at once.
-inline void prefetch(const void* p, std::ptrdiff_t ahead) {
-    __builtin_prefetch(static_cast<const char*>(p) + ahead);
-}
+using automata::prefetch;
 
 template <bool Push>
 int stepCleanRowPortableAs(Cell* __restrict row, const automata::RowSums& sums, const RuleTables& tables,
@@ -307,16 +303,7 @@ struct Avx2Choice {
 
 template <int K, bool Ties>
 __attribute__((target("avx2"))) int chooseAvx2LoopOf(Cell* out, const HistoryRow<2>& from, int columns, int tau) {
-    const Avx2Choice<K, Ties> choice(out, from, tau);
-    int j = 0;
-    for (; j + 64 <= columns; j += 64) choice(j);
-    if (j + 32 <= columns) {
-        choice.at(j);
-        j += 32;
-    }
-    // As after the row steps: the SSE code that follows must not find the upper halves dirty.
-    _mm256_zeroupper();
-    return j;
+    return automata::chooseWholeVectorsAvx2(Avx2Choice<K, Ties>(out, from, tau), columns);
 }
 
 // The AVX2 rule over a clean row written into `into`, with the choice of another row in the
