@@ -55,19 +55,24 @@ std::unique_ptr<ChannelServer> ChannelServer::fromEnvironment(QObject* parent) {
     return server;
 }
 
-std::unique_ptr<ChannelServer> ChannelServer::claimInstance(const QString& channel, QObject* parent) {
-    if (channel.isEmpty()) return nullptr;
+ChannelServer::Claim ChannelServer::claimInstance(const QString& channel, QObject* parent) {
+    Claim claim;
+    if (channel.isEmpty()) return claim;
     auto lock = std::make_unique<QLockFile>(channel + QStringLiteral(".lock"));
     // Held for the whole life of the program: the lock is stale only when its holder has gone,
     // never for its age.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return nullptr;
+    if (!lock->tryLock(0)) {
+        claim.heldElsewhere = lock->error() == QLockFile::LockFailedError;
+        return claim;
+    }
     // A holder that died left its socket behind, which would keep the new one from binding.
     QLocalServer::removeServer(channel);
     auto server = std::unique_ptr<ChannelServer>(new ChannelServer(channel, parent));
-    if (!server->isListening()) return nullptr;
+    if (!server->isListening()) return claim;
     server->lock_ = std::move(lock);
-    return server;
+    claim.server = std::move(server);
+    return claim;
 }
 
 ChannelServer::ChannelServer(const QString& name, const QByteArray& secret, QObject* parent)

@@ -37,11 +37,17 @@ public:
     /// started by the launcher (no channel or no secret given) or the socket cannot be opened.
     static std::unique_ptr<ChannelServer> fromEnvironment(QObject* parent = nullptr);
 
+    /// What claiming an instance channel gave.
+    struct Claim {
+        std::unique_ptr<ChannelServer> server;  ///< when this process took the channel
+        bool heldElsewhere = false;             ///< another live process holds it: hand over to it
+    };
+
     /// Takes the instance channel `channel` (see `instanceChannel`) for this process, unless a
     /// live process holds it: a server that takes "activate" and "open" with no secret, since
     /// its socket lies in the user's private runtime folder. The channel stays held as long as
-    /// the server lives. None when another process holds it or it cannot be opened.
-    static std::unique_ptr<ChannelServer> claimInstance(const QString& channel, QObject* parent = nullptr);
+    /// the server lives. No server either when the lock or the socket cannot be made.
+    static Claim claimInstance(const QString& channel, QObject* parent = nullptr);
 
     /// The launcher's channel: "activate" and "quit" with `secret`.
     ChannelServer(const QString& name, const QByteArray& secret, QObject* parent = nullptr);

@@ -10,8 +10,9 @@ Launch launch(const desktop::ProgramUsage& usage) {
     // The first start on this display holds the channel; a later one, from the desktop, the
     // command line or the launcher, hands over to it and ends.
     const QString channel = desktop::instanceChannel(usage.name);
-    launched.instances = desktop::ChannelServer::claimInstance(channel);
-    if (!launched.instances && desktop::handOver(channel, line.file)) launched.exitStatus = 0;
+    desktop::ChannelServer::Claim claim = desktop::ChannelServer::claimInstance(channel);
+    launched.instances = std::move(claim.server);
+    if (claim.heldElsewhere && desktop::handOver(channel, line.file)) launched.exitStatus = 0;
     return launched;
 }
 

@@ -54,9 +54,11 @@ QByteArray rawRequest(const QString& channel, const QByteArray& line) {
 TEST(InstanceChannel, TheFirstStartHoldsItAndALaterOneHandsOver) {
     const ScratchFolder folder;
     const QString channel = qt(folder.path() / "vorlane-tolvika.socket");
-    std::unique_ptr<desktop::ChannelServer> first = desktop::ChannelServer::claimInstance(channel);
+    std::unique_ptr<desktop::ChannelServer> first = desktop::ChannelServer::claimInstance(channel).server;
     ASSERT_TRUE(first != nullptr);
-    EXPECT_TRUE(desktop::ChannelServer::claimInstance(channel) == nullptr);  // held
+    const desktop::ChannelServer::Claim later = desktop::ChannelServer::claimInstance(channel);
+    EXPECT_TRUE(later.server == nullptr);
+    EXPECT_TRUE(later.heldElsewhere);
     Heard heard(*first);
 
     // Any bytes a name may hold arrive as they left: spaces, a line break, non-ASCII, '%'.
@@ -72,13 +74,13 @@ TEST(InstanceChannel, TheFirstStartHoldsItAndALaterOneHandsOver) {
 
     // Gone, it leaves the channel to the next start.
     first.reset();
-    EXPECT_TRUE(desktop::ChannelServer::claimInstance(channel) != nullptr);
+    EXPECT_TRUE(desktop::ChannelServer::claimInstance(channel).server != nullptr);
 }
 
 TEST(InstanceChannel, TakesNothingButActivateAndOpenOfAnAbsolutePath) {
     const ScratchFolder folder;
     const QString channel = qt(folder.path() / "vorlane-quendra.socket");
-    std::unique_ptr<desktop::ChannelServer> server = desktop::ChannelServer::claimInstance(channel);
+    std::unique_ptr<desktop::ChannelServer> server = desktop::ChannelServer::claimInstance(channel).server;
     ASSERT_TRUE(server != nullptr);
     Heard heard(*server);
     const QByteArray refused[] = {
@@ -127,7 +129,7 @@ TEST(InstanceChannel, AHolderThatDiedLeavesNothingInTheWay) {
     lock.close();
     folder.write("vorlane-tolvika.socket", "");
 
-    std::unique_ptr<desktop::ChannelServer> next = desktop::ChannelServer::claimInstance(channel);
+    std::unique_ptr<desktop::ChannelServer> next = desktop::ChannelServer::claimInstance(channel).server;
     ASSERT_TRUE(next != nullptr);
     Heard heard(*next);
     EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, QStringLiteral("/tmp/p.rle"), 5000); }));
@@ -139,7 +141,14 @@ TEST(InstanceChannel, NoHolderMeansNoHandOver) {
     const ScratchFolder folder;
     EXPECT_FALSE(desktop::handOver(qt(folder.path() / "nobody.socket"), QStringLiteral("/tmp/a.txt"), 300));
     EXPECT_FALSE(desktop::handOver(QString(), QStringLiteral("/tmp/a.txt"), 300));
-    EXPECT_TRUE(desktop::ChannelServer::claimInstance(QString()) == nullptr);
+    // No channel, or a folder where no lock can be made: nobody to hand over to either, so a
+    // start opens its own window at once rather than waiting for one.
+    for (const QString& channel : {QString(), qt(folder.path() / "no-such-folder" / "vorlane-tolvika.socket")}) {
+        SCOPED_TRACE(channel.toStdString());
+        const desktop::ChannelServer::Claim claim = desktop::ChannelServer::claimInstance(channel);
+        EXPECT_TRUE(claim.server == nullptr);
+        EXPECT_FALSE(claim.heldElsewhere);
+    }
 }
 
 TEST(InstanceChannel, OnePerProgramAndDisplayInThePrivateRuntimeFolder) {

@@ -215,7 +215,7 @@ TEST(OpenFileHandedOver, ALaterStartsFileOpensInTheRunningWindow) {
     tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
     ScratchFolder folder;
     const QString channel = qPath(folder.path() / "vorlane-tolvika.socket");
-    std::unique_ptr<desktop::ChannelServer> instances = desktop::ChannelServer::claimInstance(channel);
+    std::unique_ptr<desktop::ChannelServer> instances = desktop::ChannelServer::claimInstance(channel).server;
     ASSERT_TRUE(instances != nullptr);
     window::AppDelegate delegate(controller, std::move(instances));
     const auto file = folder.write("blinker.txt", "LIFELIKE\n3 3\n000\n111\n000\n");
