@@ -1,13 +1,25 @@
 #include "desktop/SimulatorChannel.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 
 namespace desktop {
 namespace {
+
+// No launcher request is longer; an "open" line carries a percent-encoded path, up to three
+// bytes for each of PATH_MAX's.
+constexpr qint64 kLongestRequest = 256;
+constexpr qint64 kLongestOpen = 16 * 1024;
 
 // Compares without stopping at the first difference, so timing tells nothing of the secret.
 bool sameSecret(const QByteArray& a, const QByteArray& b) {
@@ -15,6 +27,21 @@ bool sameSecret(const QByteArray& a, const QByteArray& b) {
     unsigned char difference = 0;
     for (qsizetype i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+enum class Reply { Unreachable, Refused, Accepted };
+
+// One request line on `channel`, and the answer to it.
+Reply exchange(const QString& channel, const QByteArray& line, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(channel);
+    if (!socket.waitForConnected(timeoutMs)) return Reply::Unreachable;
+    socket.write(line + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs)) return Reply::Refused;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) return Reply::Refused;
+    }
+    return socket.readLine().trimmed() == "ok" ? Reply::Accepted : Reply::Refused;
 }
 
 }  // namespace
@@ -28,8 +55,39 @@ std::unique_ptr<ChannelServer> ChannelServer::fromEnvironment(QObject* parent) {
     return server;
 }
 
+ChannelServer::Claim ChannelServer::claimInstance(const QString& channel, QObject* parent) {
+    Claim claim;
+    if (channel.isEmpty()) return claim;
+    auto lock = std::make_unique<QLockFile>(channel + QStringLiteral(".lock"));
+    // Held for the whole life of the program: the lock is stale only when its holder has gone,
+    // never for its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        claim.heldElsewhere = lock->error() == QLockFile::LockFailedError;
+        return claim;
+    }
+    // A holder that died left its socket behind, which would keep the new one from binding.
+    QLocalServer::removeServer(channel);
+    auto server = std::unique_ptr<ChannelServer>(new ChannelServer(channel, parent));
+    if (!server->isListening()) return claim;
+    server->lock_ = std::move(lock);
+    claim.server = std::move(server);
+    return claim;
+}
+
 ChannelServer::ChannelServer(const QString& name, const QByteArray& secret, QObject* parent)
     : QObject(parent), secret_(secret) {
+    listen(name);
+}
+
+ChannelServer::ChannelServer(const QString& name, QObject* parent) : QObject(parent), instance_(true) { listen(name); }
+
+ChannelServer::~ChannelServer() {
+    // The socket goes before the lock: a start that takes the lock next finds no socket of ours.
+    server_.close();
+}
+
+void ChannelServer::listen(const QString& name) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(name);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
@@ -42,15 +100,31 @@ ChannelServer::ChannelServer(const QString& name, const QByteArray& secret, QObj
 }
 
 void ChannelServer::answer(QLocalSocket* socket) {
+    const qint64 longest = instance_ ? kLongestOpen : kLongestRequest;
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > 256) socket->abort();  // no request is that long
+        if (socket->bytesAvailable() > longest) socket->abort();
         return;
     }
-    const QByteArray line = socket->readLine(257).trimmed();
-    const qsizetype space = line.indexOf(' ');
-    const QByteArray secret = space < 0 ? QByteArray() : line.left(space);
-    const QByteArray request = space < 0 ? QByteArray() : line.mid(space + 1);
-    if (!sameSecret(secret, secret_) || (request != kActivate && request != kQuit)) {
+    const QByteArray read = socket->readLine(longest + 2);
+    if (!read.endsWith('\n')) {  // longer than any request
+        socket->abort();
+        return;
+    }
+    QList<QByteArray> words = read.trimmed().split(' ');
+    if (!instance_ && !sameSecret(words.takeFirst(), secret_)) {
+        socket->abort();
+        return;
+    }
+    const QByteArray request = words.value(0);
+    QString path;
+    bool accepted = false;
+    if (words.size() == 1)
+        accepted = request == kActivate || (!instance_ && request == kQuit);
+    else if (instance_ && words.size() == 2 && request == kOpen) {
+        path = QFile::decodeName(QByteArray::fromPercentEncoding(words[1]));
+        accepted = QDir::isAbsolutePath(path) && !path.contains(QChar(u'\0'));
+    }
+    if (!accepted) {
         socket->abort();
         return;
     }
@@ -60,20 +134,40 @@ void ChannelServer::answer(QLocalSocket* socket) {
     socket->disconnectFromServer();
     if (request == kActivate)
         emit activateRequested();
-    else
+    else if (request == kQuit)
         emit quitRequested();
+    else
+        emit openRequested(path);
 }
 
 bool sendRequest(const QString& channel, const QByteArray& secret, const char* request, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(channel);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(secret + ' ' + request + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) return false;
+    return exchange(channel, secret + ' ' + request, timeoutMs) == Reply::Accepted;
+}
+
+QString instanceChannel(const QString& program) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) return QString();
+    // One window per display: a start on another screen of the same user gets its own.
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    for (QChar& c : display)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-')) c = QLatin1Char('_');
+    return QStringLiteral("%1/vorlane-%2%3.socket")
+        .arg(folder, program.toLower(), display.isEmpty() ? QString() : QLatin1Char('-') + display);
+}
+
+bool handOver(const QString& channel, const QString& file, int timeoutMs) {
+    if (channel.isEmpty()) return false;
+    // Percent-encoded, the path is one word of plain ASCII whatever bytes its name holds.
+    const QByteArray line =
+        file.isEmpty() ? QByteArray(kActivate) : QByteArray(kOpen) + ' ' + QFile::encodeName(file).toPercentEncoding();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        const Reply reply = exchange(channel, line, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (reply != Reply::Unreachable) return reply == Reply::Accepted;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
     }
-    return socket.readLine().trimmed() == "ok";
 }
 
 QByteArray newSecret() {

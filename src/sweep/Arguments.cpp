@@ -29,7 +29,7 @@ constexpr std::int64_t kMaxRuns = std::int64_t{1} << 53;
 const std::set<std::string_view> kValueOptions{
     "simulator", "medium", "rows", "columns", "steps", "thresholds", "rules", "tau", "function-type",
     "densities", "starts", "seed", "config", "shard", "output", "history"};
-const std::set<std::string_view> kFlags{"quiet", "help"};
+const std::set<std::string_view> kFlags{"quiet", "help", "version"};
 
 // Thrown inside this file only, to leave the reading at the first bad value; parseArguments
 // turns it into an answer.
@@ -418,6 +418,10 @@ support::Result<ParsedArguments> parseArguments(std::span<const std::string> arg
         parsed.action = ParsedArguments::Action::Help;
         return parsed;
     }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        parsed.action = ParsedArguments::Action::Version;
+        return parsed;
+    }
     // The checks deep in the reading throw their message; it leaves here as the failed result.
     try {
         parsed.plan = planOf(optionsOf(args), parsed.notes);
@@ -471,6 +475,7 @@ Output
   --quiet                 no progress bar (it is drawn on standard error when that is a
                           terminal and the rows do not go to the same terminal)
   -h, --help              this text
+  --version               the suite's version
 
 Runs are numbered combination * starts + start. Combinations vary the thresholds or rule
 slowest, then tau, then the function type, then the densities. Each row holds: combination,

@@ -4,6 +4,7 @@
 #include "sweep/Progress.h"
 #include "sweep/SweepRunner.h"
 #include "support/Trace.h"
+#include "support/Version.h"
 
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     const sweep::ParsedArguments& parsed = *read;
     if (parsed.action == sweep::ParsedArguments::Action::Help) {
         std::fputs(sweep::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.action == sweep::ParsedArguments::Action::Version) {
+        std::printf("vorlane-sweep %s\n", support::suiteVersion());
         return 0;
     }
     const sweep::SweepPlan& plan = parsed.plan;

@@ -8,22 +8,36 @@
 
 namespace window {
 
-AppDelegate::AppDelegate(SimulatorController& window)
-    : window_(window), channel_(desktop::ChannelServer::fromEnvironment()) {
+AppDelegate::AppDelegate(SimulatorController& window, std::unique_ptr<desktop::ChannelServer> instances)
+    : window_(window), channel_(desktop::ChannelServer::fromEnvironment()), instances_(std::move(instances)) {
     QTimer::singleShot(0, this, [this] { applicationDidFinishLaunching(); });
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
+    if (instances_) {
+        connect(instances_.get(), &desktop::ChannelServer::activateRequested, this, &AppDelegate::bringToFront);
+        // Queued: an alert about the file waits in its own event loop, not inside the channel's
+        // answer.
+        connect(
+            instances_.get(), &desktop::ChannelServer::openRequested, this,
+            [this](const QString& path) {
+                bringToFront();
+                window_.openFile(path);
+            },
+            Qt::QueuedConnection);
+    }
     if (!channel_) return;
-    connect(channel_.get(), &desktop::ChannelServer::activateRequested, this, [this] {
-        for (QWidget* shown : {static_cast<QWidget*>(&window_), window_.latticeWindow()}) {
-            shown->show();
-            shown->raise();
-            shown->activateWindow();
-        }
-    });
+    connect(channel_.get(), &desktop::ChannelServer::activateRequested, this, &AppDelegate::bringToFront);
     connect(channel_.get(), &desktop::ChannelServer::quitRequested, this, [this] { window_.close(); });
 }
 
 AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::bringToFront() {
+    for (QWidget* shown : {static_cast<QWidget*>(&window_), window_.latticeWindow()}) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+}
 
 }  // namespace window

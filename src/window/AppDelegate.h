@@ -1,5 +1,5 @@
 // AppDelegate: a simulator's application delegate: told when the program has started and when it
-// is about to end, and listening for the launcher that started it.
+// is about to end, and listening for the launcher that started it and for later starts.
 #pragma once
 
 #include <QObject>
@@ -16,11 +16,13 @@ class SimulatorController;
 
 /// When the launcher started the program, answers its requests: "activate" brings the control
 /// and lattice windows to the front, "quit" closes them, which ends the program in order.
+/// On `instances`, the instance channel this program holds, a later start's file is opened in
+/// `window` with the windows brought to the front.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(SimulatorController& window);
+    explicit AppDelegate(SimulatorController& window, std::unique_ptr<desktop::ChannelServer> instances = nullptr);
     ~AppDelegate() override;
 
     SimulatorController& window() const { return window_; }
@@ -29,8 +31,11 @@ public:
     void applicationWillTerminate() {}
 
 private:
+    void bringToFront();
+
     SimulatorController& window_;
     std::unique_ptr<desktop::ChannelServer> channel_;
+    std::unique_ptr<desktop::ChannelServer> instances_;
 };
 
 }  // namespace window

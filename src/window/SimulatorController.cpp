@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -557,6 +558,25 @@ void SimulatorController::clickLoadFile() {
     const std::optional<QString> path = dialogs_.askOpenPath(this);
     if (!path) return;
     loadFile(*path);
+}
+
+void SimulatorController::openFile(const QString& path) {
+    // Links resolved, as the dialogs and drops give paths.
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString file = resolved.isEmpty() ? path : resolved;
+    if (QFileInfo(file).suffix().compare(QLatin1String("rle"), Qt::CaseInsensitive) == 0) {
+        // Only where the Start button would: while Play animates nothing, the import refuses.
+        if (!hasLattice() && runControls(state_).start) {
+            start();
+            if (!hasLattice()) return;  // Start said why
+            clickClear();
+        }
+        patterns_.importFile(file, state_, enable3D_);
+        return;
+    }
+    loadFile(file);
+    // Chosen as the start, so that the next Start uses it.
+    if (pending_) controls_.conditionChoices[1]->click();
 }
 
 void SimulatorController::loadFile(const QString& path) {

@@ -81,6 +81,13 @@ public:
     /// waits to be shown.
     bool tickInFlight() const { return ticks_.inFlight(); }
 
+    /// A file named on the command line, or handed over by a later start of the program. An
+    /// RLE pattern (".rle") is imported as Import RLE imports one; a window with no lattice yet
+    /// first starts one as Start does and clears it, so that the pattern stands alone. Any
+    /// other file is loaded as Load loads it and, once accepted, chosen as the start, so that
+    /// Start uses it. A refused file gives the alert of Load or of Import RLE.
+    void openFile(const QString& path);
+
 protected:
     SimulatorController(desktop::UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName);
 

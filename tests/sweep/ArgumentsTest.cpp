@@ -136,13 +136,24 @@ TEST(SweepArguments, BadConfigurationStartsAreRefused) {
     }
 }
 
-TEST(SweepArguments, HelpWinsOverEverythingElse) {
-    for (const char* line : {"--help", "-h", "--simulator nonsense --help", "--steps -5 -h"}) {
+TEST(SweepArguments, HelpWinsOverEverythingElseThenVersion) {
+    using Action = ParsedArguments::Action;
+    const std::pair<const char*, Action> cases[] = {
+        {"--help", Action::Help},
+        {"-h", Action::Help},
+        {"--simulator nonsense --help", Action::Help},
+        {"--steps -5 -h", Action::Help},
+        {"--version --help", Action::Help},
+        {"--version", Action::Version},
+        {"--steps -5 --version", Action::Version},
+    };
+    for (const auto& [line, action] : cases) {
         SCOPED_TRACE(line);
         const auto parsed = parseArguments(words(line));
         ASSERT_TRUE(parsed.ok()) << parsed.error();
-        EXPECT_EQ(parsed->action, ParsedArguments::Action::Help);
+        EXPECT_EQ(parsed->action, action);
     }
+    EXPECT_FALSE(parseArguments(words("--version=2")).ok());
     EXPECT_NE(sweep::usage().find("--shard I/N"), std::string::npos);
 }
 

@@ -83,6 +83,9 @@ TEST(SweepProgram, BadArgumentsRunNothingAndLeaveNoFile) {
     const ProgramRun help = sweepRun("--help", folder);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: vorlane-sweep")) << help.out;
+    const ProgramRun version = sweepRun("--version", folder);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vorlane-sweep " VORLANE_VERSION "\n");
 }
 
 // What a folder holds: every entry by name, a file with its bytes (a long one by its size and a

@@ -1,12 +1,14 @@
 // Vorlane: the launcher of the suite.
 #include "launcher/AppDelegate.h"
 #include "launcher/Controller.h"
+#include "desktop/CommandLine.h"
 #include "desktop/UserDialogs.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <optional>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,8 +42,17 @@ void quitOnTerminationSignals(QApplication& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const desktop::ProgramUsage usage{
+        QStringLiteral("Vorlane"), QStringLiteral("vorlane"),
+        QStringLiteral("The launcher of the Vorlane suite: starts Quendra (excitable media) and Tolvika\n"
+                       "(Life-like automata) from its subsystems folder, brings a running one to the front,\n"
+                       "opens the user manual, and asks the simulators it started to quit when it closes."),
+        QString()};
+    if (const std::optional<int> status = desktop::answerHelpOrVersion(argc, argv, usage)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlane"));
+    if (const std::optional<int> status = desktop::answer(desktop::readCommandLine(QApplication::arguments(), usage), usage))
+        return *status;
     quitOnTerminationSignals(application);
     desktop::QtUserDialogs dialogs;
     vorlane::Controller controller(dialogs, QApplication::applicationDirPath());

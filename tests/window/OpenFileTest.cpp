@@ -1,0 +1,235 @@
+// A file named on the command line or handed over by a later start: a configuration file is
+// loaded as Load loads it and chosen as the start, a pattern lands on a new empty lattice, and
+// refusals say what Load and Import RLE say.
+#include "EventLoopWait.h"
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "desktop/SimulatorChannel.h"
+#include "window/AppDelegate.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+
+using testing_support::gridOf;
+using testing_support::onHelperThread;
+using testing_support::rowsOf;
+using testing_support::ScratchFolder;
+using testing_support::traceOf;
+using testing_support::waitFor;
+
+namespace {
+
+QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// What differs between the two windows for these tests.
+template <class Controller>
+struct Variant;
+template <>
+struct Variant<quendra::Controller> {
+    static constexpr const char* startButton = "btnRandom";
+    static constexpr const char* ownMagic = "Q7";
+    static constexpr const char* otherMagic = "LIFELIKE";
+};
+template <>
+struct Variant<tolvika::Controller> {
+    static constexpr const char* startButton = "btnStart";
+    static constexpr const char* ownMagic = "LIFELIKE";
+    static constexpr const char* otherMagic = "Q7";
+};
+
+template <class Controller>
+class OpenFile : public testing::Test {
+protected:
+    OpenFile() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        traceOf([&] {
+            controller.show();
+            controller.latticeWindow()->show();
+            controller.latticeWindow()->resize(200, 160);
+            controller.latticeWindow()->layout()->activate();
+        });
+    }
+    template <class T = QWidget>
+    T* control(const char* name) {
+        T* found = controller.template findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    void open(const std::filesystem::path& path) { traceOf([&] { controller.openFile(qPath(path)); }); }
+    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+    const automata::Grid& grid() { return controller.drawer().active().evolutionSpace(); }
+    // The alerts shown so far as "message | reason", and forgotten.
+    QStringList takeAlerts() {
+        QStringList alerts;
+        for (int i = 0; i < dialogs.errors.size(); ++i) alerts << dialogs.errors[i] + " | " + dialogs.reasons[i];
+        dialogs.errors.clear();
+        dialogs.reasons.clear();
+        return alerts;
+    }
+
+    FakeDialogs dialogs;
+    Controller controller;
+    ScratchFolder folder;
+};
+
+using Windows = testing::Types<quendra::Controller, tolvika::Controller>;
+TYPED_TEST_SUITE(OpenFile, Windows);
+
+TYPED_TEST(OpenFile, AConfigurationFileIsLoadedAndChosenSoThatStartUsesIt) {
+    using V = Variant<TypeParam>;
+    const auto file = this->folder.write("lattice.txt", std::string(V::ownMagic) + "\n3 4\n0100\n0010\n1110\n");
+    std::filesystem::create_symlink(file, this->folder.path() / "link.txt");
+    EXPECT_FALSE(this->template control<QRadioButton>("rdoFromFile")->isChecked());
+    this->open(this->folder.path() / "link.txt");
+    EXPECT_TRUE(this->dialogs.errors.isEmpty()) << this->takeAlerts().join('\n').toStdString();
+    // As the open dialog gives it: the link resolved.
+    EXPECT_EQ(this->text("lblFile"), qPath(std::filesystem::canonical(file)));
+    EXPECT_TRUE(this->template control<QRadioButton>("rdoFromFile")->isChecked());
+    this->click(V::startButton);
+    EXPECT_TRUE(this->dialogs.errors.isEmpty()) << this->takeAlerts().join('\n').toStdString();
+    EXPECT_EQ(rowsOf(this->grid()), (std::vector<std::string>{"0100", "0010", "1110"}));
+}
+
+TYPED_TEST(OpenFile, ARefusedFileGivesLoadsAlertAndChangesTheStartToNothing) {
+    using V = Variant<TypeParam>;
+    const std::filesystem::path refused[] = {
+        this->folder.write("other.txt", std::string(V::otherMagic) + "\n2 2\n00\n00\n"),
+        this->folder.write("short-row.txt", std::string(V::ownMagic) + "\n2 3\n000\n00\n"),
+        this->folder.write("notes.txt", "Shopping: eggs, flour\n"),
+        this->folder.path() / "missing.txt",
+    };
+    for (const std::filesystem::path& file : refused) {
+        SCOPED_TRACE(file.filename().string());
+        this->open(file);
+        const QStringList opened = this->takeAlerts();
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(this->text("lblFile").isEmpty());
+        EXPECT_FALSE(this->template control<QRadioButton>("rdoFromFile")->isChecked());
+        this->dialogs.openPaths = {qPath(file)};
+        this->click("btnLoad");
+        EXPECT_EQ(opened, this->takeAlerts());
+    }
+}
+
+TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
+    FakeDialogs dialogs;
+    tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    traceOf([&] {
+        controller.show();
+        controller.latticeWindow()->show();
+        controller.latticeWindow()->resize(200, 160);  // 50 x 40 cells
+        controller.latticeWindow()->layout()->activate();
+    });
+    ScratchFolder folder;
+    const auto glider = folder.write("glider.rle", "#N Glider\nx = 3, y = 3, rule = B36/S23\nbob$2bo$3o!\n");
+    const std::string trace = traceOf([&] { controller.openFile(qPath(glider)); });
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();
+    EXPECT_NE(trace.find("Se va por el normal"), std::string::npos);  // started as Start starts
+    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    ASSERT_EQ(grid.columns(), 50);
+    ASSERT_EQ(grid.rows(), 40);
+    automata::Grid expected(50, 40);
+    const std::pair<int, int> glidersCells[] = {{18, 24}, {19, 25}, {20, 23}, {20, 24}, {20, 25}};
+    for (const auto& [row, column] : glidersCells) expected[row][column] = 1;
+    EXPECT_EQ(grid, expected);  // nothing of the random start is left
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtBorn")->text(), "36");
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtCounterAlive")->text(), "5");
+    EXPECT_FALSE(controller.findChild<QRadioButton*>("rdoFromFile")->isChecked());
+
+    // A window with a lattice takes the next pattern onto it, as Import RLE would.
+    controller.openFile(qPath(folder.write("dot.rle", "x = 1, y = 1\no!\n")));
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtCounterAlive")->text(), "6");
+}
+
+TEST(OpenFileTolvika, APatternRefusedSaysWhatImportRleSays) {
+    FakeDialogs dialogs;
+    tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    traceOf([&] {
+        controller.show();
+        controller.latticeWindow()->show();
+        controller.latticeWindow()->resize(200, 160);
+        controller.latticeWindow()->layout()->activate();
+    });
+    ScratchFolder folder;
+    const std::filesystem::path refused[] = {
+        folder.write("medium.rle", "x = 1, y = 1, rule = /2/3\no!\n"),  // Quendra's
+        folder.write("huge.rle", "x = 60, y = 1\n60o!\n"),               // wider than the lattice
+        folder.path() / "missing.rle",
+    };
+    for (const std::filesystem::path& file : refused) {
+        SCOPED_TRACE(file.filename().string());
+        traceOf([&] { controller.openFile(qPath(file)); });
+        const QStringList opened = dialogs.errors + dialogs.reasons;
+        EXPECT_EQ(dialogs.errors.size(), 1);
+        dialogs.errors.clear();
+        dialogs.reasons.clear();
+        dialogs.importPaths = {qPath(file)};
+        traceOf([&] { controller.findChild<QPushButton*>("btnImportRle")->click(); });
+        EXPECT_EQ(opened, dialogs.errors + dialogs.reasons);
+        dialogs.errors.clear();
+        dialogs.reasons.clear();
+    }
+    // While the lattice runs, a pattern waits for Stop as an import does, and no new lattice starts.
+    traceOf([&] {
+        controller.findChild<QPushButton*>("btnStart")->click();
+        controller.findChild<QPushButton*>("btnRun")->click();
+    });
+    ASSERT_EQ(controller.runState(), window::RunState::Running);
+    const automata::Grid running = controller.drawer().active().evolutionSpace();
+    traceOf([&] { controller.openFile(qPath(folder.write("dot.rle", "x = 1, y = 1\no!\n"))); });
+    EXPECT_EQ(dialogs.errors, QStringList{"Stop the simulation before importing a pattern."});
+    EXPECT_EQ(controller.drawer().active().evolutionSpace(), running);
+    EXPECT_EQ(controller.runState(), window::RunState::Running);
+    traceOf([&] { controller.findChild<QPushButton*>("btnRun")->click(); });
+}
+
+TEST(OpenFileQuendra, AGenerationsPatternBringsItsThresholds) {
+    FakeDialogs dialogs;
+    quendra::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    traceOf([&] {
+        controller.show();
+        controller.latticeWindow()->show();
+        controller.latticeWindow()->resize(200, 160);
+        controller.latticeWindow()->layout()->activate();
+    });
+    ScratchFolder folder;
+    traceOf([&] { controller.openFile(qPath(folder.write("wave.rle", "x = 3, y = 1, rule = /34/3\nABA!\n"))); });
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtTheta1")->text(), "3");
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtTheta2")->text(), "4");
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtCounterExcited")->text(), "2");
+    EXPECT_EQ(controller.findChild<QLineEdit*>("txtCounterRefractory")->text(), "1");
+}
+
+// The program's delegate takes what a later start hands over on the instance channel.
+TEST(OpenFileHandedOver, ALaterStartsFileOpensInTheRunningWindow) {
+    FakeDialogs dialogs;
+    tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    ScratchFolder folder;
+    const QString channel = qPath(folder.path() / "vorlane-tolvika.socket");
+    std::unique_ptr<desktop::ChannelServer> instances = desktop::ChannelServer::claimInstance(channel).server;
+    ASSERT_TRUE(instances != nullptr);
+    window::AppDelegate delegate(controller, std::move(instances));
+    const auto file = folder.write("blinker.txt", "LIFELIKE\n3 3\n000\n111\n000\n");
+
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(file), 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !controller.findChild<QLineEdit*>("lblFile")->text().isEmpty(); }));
+    EXPECT_EQ(controller.findChild<QLineEdit*>("lblFile")->text(), qPath(file));
+    EXPECT_TRUE(controller.findChild<QRadioButton*>("rdoFromFile")->isChecked());
+    EXPECT_TRUE(controller.isVisible());  // brought to the front
+    EXPECT_TRUE(controller.latticeWindow()->isVisible());
+    // A refused file handed over alerts in the running window, as Load would.
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(folder.path() / "gone.txt"), 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !dialogs.errors.isEmpty(); }));
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+}
+
+}  // namespace
