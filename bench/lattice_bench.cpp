@@ -543,14 +543,14 @@ void sweepSummary(const bench::SummaryReporter& reporter, std::vector<std::strin
                     worstShare = share;
                     worstTau = tau;
                 }
-                std::snprintf(line, sizeof line, "  %-9s type %d tau %2d  %5.2fe9 vs plain %5.2fe9 cells/s = %3.0f%% "
+                std::snprintf(line, sizeof line, "  %-9s type %d tau %2d  %5.2fe9 vs plain %5.2fe9 cells/s = %4.1f%% "
                               "(%s), %5.2f bytes per cell <= %2d (%s)", automaton, type, tau, *memory / 1e9,
                               *plain / 1e9, share * 100, fast ? "PASS" : "short", *bytes,
                               tau + static_cast<int>(kSweepExtraBytesPerCell), small ? "PASS" : "short");
                 lines.emplace_back(line);
             }
             if (worstTau > 0) {
-                std::snprintf(line, sizeof line, "  %-9s type %d  least share %3.0f%% at tau %d (%s)", automaton, type,
+                std::snprintf(line, sizeof line, "  %-9s type %d  least share %4.1f%% at tau %d (%s)", automaton, type,
                               worstShare * 100, worstTau, worstShare >= kSweepShareTarget ? "PASS" : "short");
                 lines.emplace_back(line);
             }
