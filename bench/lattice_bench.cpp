@@ -1,7 +1,8 @@
 // Step benchmarks: the library's plain and memory steps for both automata, against reference
 // steps written the way the rules read and against the ceiling of this grid layout (a B3/S23
-// step written into the code on a padded copy), at a small and a large lattice. Ends with a
-// summary that puts every figure beside its target and its reference.
+// step written into the code on a padded copy), at a small and a large lattice; then the memory
+// step beside the plain step at every depth 1..32 and every function type. Ends with a summary
+// that puts every figure beside its target and its reference.
 
 #include "BenchSummary.h"
 #include "CeilingStep.h"
@@ -18,10 +19,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -46,12 +49,24 @@ void* operator new(std::size_t size) {
     ++allocations;
     return p;
 }
-void operator delete(void* p) noexcept {
+// Not inlined: GCC would then see free() take a block from operator new, and warn.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
     liveBytes -= static_cast<std::int64_t>(malloc_usable_size(p));
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+// The grids and history planes ask for blocks aligned to a cache line.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    void* p = std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    liveBytes += static_cast<std::int64_t>(malloc_usable_size(p));
+    ++allocations;
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -289,6 +304,8 @@ std::string tauName(const char* prefix, int tau) { return prefix + std::to_strin
 std::string plainName(const Thresholds& t) { return "plain_" + t.name(); }
 std::string plainName(const Rule& r) { return "plain_" + r.name(); }
 
+void registerSweep();
+
 void registerCases() {
     for (const int side : kSides) {
         for (const Thresholds& t : kThresholds)
@@ -364,9 +381,186 @@ void registerCases() {
                          [](reference::LifeMemory& r) { r.step(); },
                          [](const reference::LifeMemory& r) { return r.lattice.counters[1]; }, 1);
     }
+    registerSweep();
+}
+
+// ---- Memory step against plain step, every depth and function type ------------------------
+// Each case times a memory lattice of one depth and function type and the plain lattice of the
+// same rule in turns, a few steps of each, so that both see the same load from the other
+// programs on this machine. The first step after each switch is not timed: it only brings its
+// own lattice back into the caches. As elsewhere in this summary, other programs only ever slow
+// a turn down, so each rate is that of its best turn.
+
+constexpr int kSweepSide = kLargeSide;
+constexpr int kSweepTimedSteps = 3;
+constexpr double kSweepMinTime = 0.05;  // seconds of timed memory steps per case
+constexpr double kSweepShareTarget = 0.5;     // memory step rate over plain step rate
+constexpr double kSweepExtraBytesPerCell = 4;  // the memory lattice's own bytes: at most tau + this
+// Function types: the two frequency choices and every other type's choice (excitable: rest
+// unless undecided; Life: parity, and keeping the newest state).
+constexpr int kExcitableTypes[] = {0, 1, 2};
+constexpr int kLifeTypes[] = {0, 1, 2, 3};
+
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::string sweepName(const char* automaton, int type, int tau) {
+    return std::string("MemoryVsPlain/") + automaton + "/type" + std::to_string(type) + "/tau" + std::to_string(tau);
+}
+
+// The plain lattice each automaton's sweep compares against, built once.
+struct KeptPlain {
+    std::string name;
+    std::shared_ptr<void> lattice;
+};
+KeptPlain keptPlain;
+
+template <class Make>
+auto& plainFor(const std::string& name, Make make) {
+    using Lattice = typename decltype(make())::element_type;
+    if (keptPlain.name != name || !keptPlain.lattice) {
+        keptPlain = {};
+        QuietStdout quiet;
+        keptPlain = {name, std::shared_ptr<Lattice>(make())};
+    }
+    return *static_cast<Lattice*>(keptPlain.lattice.get());
+}
+
+void setType(excitable::LatticeWMemory& lattice, int type) { lattice.setFunctionType(type); }
+void setType(lifelike::LatticeLifeWMemory& lattice, int type) {
+    // The Life table takes a new type at its next rebuild, which a change to the current
+    // depth makes without touching the history.
+    lattice.setFunctionType(type);
+    lattice.changeTau(lattice.getTau());
+}
+
+/// Registers the case of `automaton` at depth `tau` and function type `type`. The memory lattice
+/// (`makeMemory(tau)`, past its filling steps) is kept for the other types of the same depth,
+/// which only change its table; its bytes are those held since it was built.
+template <class MakeMemory, class MakePlain, class Active>
+void registerSweepCase(const char* automaton, int type, int tau, MakeMemory makeMemory, MakePlain makePlain,
+                       Active active) {
+    const std::int64_t cells = std::int64_t{kSweepSide} * kSweepSide;
+    const std::string name = sweepName(automaton, type, tau);
+    const std::string keptName = std::string("MemoryVsPlain/") + automaton + "/tau" + std::to_string(tau);
+    const std::string plainName = std::string("MemoryVsPlain/") + automaton + "/plain";
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        auto& memory = keptFor(keptName, [&] { return makeMemory(tau); });
+        auto& plain = plainFor(plainName, makePlain);
+        {
+            QuietStdout quiet;
+            setType(memory, type);
+        }
+        double memoryBest = 0;
+        double plainBest = 0;
+        auto timed = [](auto& lattice, double& best) {
+            lattice.evolution();
+            const double start = threadSeconds();
+            for (int k = 0; k < kSweepTimedSteps; ++k) lattice.evolution();
+            benchmark::ClobberMemory();
+            const double seconds = threadSeconds() - start;
+            if (best == 0 || seconds < best) best = seconds;
+            return seconds;
+        };
+        for (auto _ : state) {
+            state.SetIterationTime(timed(memory, memoryBest));
+            timed(plain, plainBest);
+        }
+        const double turnCells = static_cast<double>(kSweepTimedSteps) * static_cast<double>(cells);
+        state.SetItemsProcessed(state.iterations() * kSweepTimedSteps * cells);
+        state.counters["memory/s"] = memoryBest > 0 ? turnCells / memoryBest : 0;
+        state.counters["plain/s"] = plainBest > 0 ? turnCells / plainBest : 0;
+        state.counters["share"] = memoryBest > 0 ? plainBest / memoryBest : 0;
+        state.counters["active"] = static_cast<double>(active(memory)) / static_cast<double>(cells);
+        state.counters["bytes/cell"] = static_cast<double>(kept.bytes) / static_cast<double>(cells);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(kSweepMinTime)->Repetitions(1);
+}
+
+void registerSweep() {
+    for (int tau = 1; tau <= automata::kMaxTau; ++tau)
+        for (const int type : kExcitableTypes)
+            registerSweepCase(
+                "Excitable", type, tau,
+                [](int depth) {
+                    auto lattice = excitableMemory(kSweepSide, kSweepSide, depth);
+                    for (int t = 0; t < depth; ++t) lattice->evolution();
+                    return lattice;
+                },
+                [] { return excitable(kSweepSide); },
+                [](const excitable::LatticeWMemory& l) { return l.counterExcited() + l.counterRefractory(); });
+    for (int tau = 1; tau <= automata::kMaxTau; ++tau)
+        for (const int type : kLifeTypes)
+            registerSweepCase(
+                "Life", type, tau,
+                [](int depth) {
+                    auto lattice = lifeMemory(kSweepSide, kSweepSide, depth);
+                    for (int t = 0; t < depth; ++t) lattice->evolution();
+                    return lattice;
+                },
+                [] { return life(kSweepSide); }, [](const lifelike::LatticeLifeWMemory& l) { return l.counterAlive(); });
 }
 
 // ---- Report and summary ------------------------------------------------------------------
+
+// The memory step beside the plain step at every depth and function type, and the bytes the
+// memory lattice holds beside tau + 4 per cell. A short line says which part missed.
+void sweepSummary(const bench::SummaryReporter& reporter, std::vector<std::string>& lines) {
+    char line[320];
+    bool header = false;
+    int cases = 0;
+    int missed = 0;
+    for (const char* automaton : {"Excitable", "Life"}) {
+        const bool isLife = std::string(automaton) == "Life";
+        const std::vector<int> types = isLife ? std::vector<int>(std::begin(kLifeTypes), std::end(kLifeTypes))
+                                              : std::vector<int>(std::begin(kExcitableTypes), std::end(kExcitableTypes));
+        for (const int type : types) {
+            double worstShare = 0;
+            int worstTau = 0;
+            for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
+                const std::string name = sweepName(automaton, type, tau);
+                const std::optional<double> memory = reporter.figure(name, "memory/s");
+                const std::optional<double> plain = reporter.figure(name, "plain/s");
+                const std::optional<double> bytes = reporter.figure(name, "bytes/cell");
+                if (!memory || !plain || !bytes || *plain <= 0 || *memory <= 0) continue;
+                if (!header) {
+                    std::snprintf(line, sizeof line, "Memory step against the plain step %dx%d, in turns of %d steps "
+                                  "in each case, best turn of each: target >= %.0f%% of plain at every tau 1..%d and "
+                                  "every function type, <= tau + %.0f bytes per cell", kSweepSide, kSweepSide,
+                                  kSweepTimedSteps, kSweepShareTarget * 100, automata::kMaxTau,
+                                  kSweepExtraBytesPerCell);
+                    lines.emplace_back(line);
+                    header = true;
+                }
+                const double share = *memory / *plain;
+                const bool fast = share >= kSweepShareTarget;
+                const bool small = *bytes <= tau + kSweepExtraBytesPerCell;
+                ++cases;
+                missed += !(fast && small);
+                if (worstTau == 0 || share < worstShare) {
+                    worstShare = share;
+                    worstTau = tau;
+                }
+                std::snprintf(line, sizeof line, "  %-9s type %d tau %2d  %5.2fe9 vs plain %5.2fe9 cells/s = %4.1f%% "
+                              "(%s), %5.2f bytes per cell <= %2d (%s)", automaton, type, tau, *memory / 1e9,
+                              *plain / 1e9, share * 100, fast ? "PASS" : "short", *bytes,
+                              tau + static_cast<int>(kSweepExtraBytesPerCell), small ? "PASS" : "short");
+                lines.emplace_back(line);
+            }
+            if (worstTau > 0) {
+                std::snprintf(line, sizeof line, "  %-9s type %d  least share %4.1f%% at tau %d (%s)", automaton, type,
+                              worstShare * 100, worstTau, worstShare >= kSweepShareTarget ? "PASS" : "short");
+                lines.emplace_back(line);
+            }
+        }
+    }
+    if (cases > 0) {
+        std::snprintf(line, sizeof line, "  %d of %d depth and type cases meet both targets", cases - missed, cases);
+        lines.emplace_back(line);
+    }
+}
 
 }  // namespace
 
@@ -447,6 +641,7 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
                       kTaus[1], kTaus[0], *shallow / *deep, bench::verdict(*shallow / *deep <= 1.5));
         add();
     }
+    sweepSummary(reporter, lines);
     if (lines.empty()) return;
     std::cout << "\nSummary (best of " << kRepetitions
               << " repetitions where a case repeats; ratios between cases of this run):\n";

@@ -4,6 +4,7 @@
 #include "automata/VectorLoops.h"
 
 #include <algorithm>
+#include <cassert>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define EXCITABLE_STEP_SSSE3 1
@@ -501,6 +502,7 @@ std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& s
 
 std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                        const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
+    assert(into.entry && "a step that chooses writes into a history");
     return kAvx2StepsChoosing[kindOf(choice.type)][tiesPossible(choice.tau)](row, sums, above, below, into, choice);
 }
 

@@ -65,9 +65,9 @@ std::array<int, 3> stepRowShuffled(automata::Cell* cells, const automata::RowSum
 std::array<int, 3> stepRowAvx2(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
                                std::int8_t below, const automata::HistoryRow<3>& into);
 
-/// The step writing into `into` and the choice of another row, in three versions that give the
-/// same cells: with AVX2 in one pass over the columns, with SSSE3 and portably one after the
-/// other.
+/// The step writing into `into` (which has an entry) and the choice of another row, in three
+/// versions that give the same cells: with AVX2 in one pass over the columns, with SSSE3 and
+/// portably one after the other.
 std::array<int, 3> stepRowChoosingPortable(automata::Cell* cells, const automata::RowSums& sums, std::int8_t above,
                                            std::int8_t below, const automata::HistoryRow<3>& into,
                                            const automata::RowChoice<3>& choice);

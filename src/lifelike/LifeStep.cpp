@@ -4,6 +4,7 @@
 #include "automata/VectorLoops.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -500,6 +501,7 @@ int stepCleanRowChoosingShuffled(Cell* row, const automata::RowSums& sums, const
 
 int stepCleanRowChoosingAvx2(Cell* row, const automata::RowSums& sums, const RuleTables& tables,
                              const HistoryRow<2>& into, const automata::RowChoice<2>& choice) {
+    assert(into.entry && "a step that chooses writes into a history");
     return stepChoosingAvx2(choice.type, choice.tau)(row, sums, tables, into, choice);
 }
 

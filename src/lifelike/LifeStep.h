@@ -73,9 +73,9 @@ int stepCleanRowShuffled(automata::Cell* cells, const automata::RowSums& sums, c
 int stepCleanRowAvx2(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
                      const automata::HistoryRow<2>& into);
 
-/// The step of a clean row writing into `into` and the choice of another row, in three versions
-/// that give the same cells: with AVX2 in one pass over the columns, with SSSE3 and portably
-/// one after the other.
+/// The step of a clean row writing into `into` (which has an entry) and the choice of another
+/// row, in three versions that give the same cells: with AVX2 in one pass over the columns,
+/// with SSSE3 and portably one after the other.
 int stepCleanRowChoosingPortable(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
                                  const automata::HistoryRow<2>& into, const automata::RowChoice<2>& choice);
 int stepCleanRowChoosingShuffled(automata::Cell* cells, const automata::RowSums& sums, const RuleTables& tables,
