@@ -266,7 +266,8 @@ TEST_P(MemoryStepEquivalence, TiesKeepTheNewestStateOfTheHistoryNotOfAChangedGri
     for (const Change change : {kCopy, kMemoryFile}) {
         // Excitable at a depth of three, where all three states can tie; Life at an even depth
         // under the type that ties, and under a type that always keeps the newest state.
-        for (const auto& [life, tau, type] : {std::tuple{false, 3, 0}, std::tuple{true, 4, 0}, std::tuple{true, 4, 3}}) {
+        for (const auto& [life, depth, type] : {std::tuple{false, 3, 0}, std::tuple{true, 4, 0}, std::tuple{true, 4, 3}}) {
+            const int tau = depth;  // clang 14 cannot capture a structured binding
             SCOPED_TRACE(testing::Message() << (life ? "Life" : "excitable") << " tau " << tau << " type " << type
                                             << " change " << change);
             const int states = life ? 2 : 3;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using simulation::CallOrder;
@@ -73,7 +74,9 @@ TYPED_TEST(EitherSimulation, AFileStartThatFailsChangesNothing) {
                                      std::pair{"absent.txt", 1}}) {
         SCOPED_TRACE(file);
         support::Result<> started;
-        traceOf([&] { started = sim.startFromFile(folder.path() / file, kind, this->rule(), 1); });
+        const std::filesystem::path path = folder.path() / file;
+        const int format = kind;  // clang 14 cannot capture a structured binding
+        traceOf([&] { started = sim.startFromFile(path, format, this->rule(), 1); });
         EXPECT_FALSE(started.ok());
         EXPECT_FALSE(started.error().empty());
         EXPECT_EQ(stateOf(sim), before);

@@ -29,8 +29,6 @@ struct Snapshot {
     QImage picture;
     QImage plot;
     std::map<std::string, std::string> files;
-
-    friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
 class RefusalWindow {
