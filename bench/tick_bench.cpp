@@ -6,6 +6,7 @@
 #include "BenchSummary.h"
 #include "display/LatticeDrawer.h"
 #include "QuietStdout.h"
+#include "graphics/Picture.h"
 #include "desktop/UserDialogs.h"
 #include "window/quendra/Controller.h"
 
@@ -131,7 +132,14 @@ void QuendraDrawerEvolution(benchmark::State& state) {
         drawer.setupLattice(kColumns, kRows, kRest, kExcited, kRefractory, kTheta1, kTheta2);
         drawer.getInitialImage();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(drawer.getEvolutionImage());
+    // The last picture held until the next is made, as the window's view holds it: a drawer
+    // whose every picture is let go reuses one warm buffer, which no window ever does.
+    graphics::Picture shown;
+    for (auto _ : state) {
+        graphics::Picture picture = drawer.getEvolutionImage();
+        benchmark::DoNotOptimize(picture.image().constBits());
+        shown = std::move(picture);
+    }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
 BENCHMARK(QuendraDrawerEvolution)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds)->Repetitions(kRepetitions);
@@ -256,7 +264,7 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
     std::printf("\nSummary:\n");
     if (tick && drawer)
         std::printf("  CPU time per tick, best of %d repetitions after a %.1f s warm-up:\n"
-                    "  Quendra window tick, flat %dx%d cells of 1: %.2f ms = %.2fx the drawer's next picture alone "
+                    "  Quendra window tick, flat %dx%d cells of 1: %.2f ms = %.2fx the drawer's next picture alone, the last one held "
                     "(%.2f ms; target <= %.0fx, %s)\n",
                     kRepetitions, kWarmUpSeconds, kColumns, kRows, *tick * 1e3, *tick / *drawer, *drawer * 1e3,
                     kTickRatio, bench::verdict(*tick / *drawer <= kTickRatio));
