@@ -27,7 +27,13 @@ AppDelegate::AppDelegate(SimulatorController& window, std::unique_ptr<desktop::C
     }
     if (!channel_) return;
     connect(channel_.get(), &desktop::ChannelServer::activateRequested, this, &AppDelegate::bringToFront);
-    connect(channel_.get(), &desktop::ChannelServer::quitRequested, this, [this] { window_.close(); });
+    // Closing the windows ends the program only while no later action shows one again; the
+    // launcher's request ends it whatever comes after, an alert's own loop included.
+    connect(channel_.get(), &desktop::ChannelServer::quitRequested, this, [this] {
+        quitRequested_ = true;
+        window_.close();
+        QCoreApplication::exit(0);
+    });
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -15,7 +15,7 @@ namespace window {
 class SimulatorController;
 
 /// When the launcher started the program, answers its requests: "activate" brings the control
-/// and lattice windows to the front, "quit" closes them, which ends the program in order.
+/// and lattice windows to the front, "quit" closes them and ends the program in order.
 /// On `instances`, the instance channel this program holds, a later start's file is opened in
 /// `window` with the windows brought to the front.
 class AppDelegate : public QObject {
@@ -26,6 +26,10 @@ public:
     ~AppDelegate() override;
 
     SimulatorController& window() const { return window_; }
+    /// Whether the launcher asked the program to quit. A request read before the event loop
+    /// runs (while the windows come up) cannot end a loop not yet started, so the program's
+    /// start asks this before it starts the loop.
+    bool quitRequested() const { return quitRequested_; }
 
     void applicationDidFinishLaunching() {}
     void applicationWillTerminate() {}
@@ -36,6 +40,7 @@ private:
     SimulatorController& window_;
     std::unique_ptr<desktop::ChannelServer> channel_;
     std::unique_ptr<desktop::ChannelServer> instances_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace window

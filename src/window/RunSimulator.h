@@ -44,19 +44,21 @@ int runSimulator(int argc, char** argv, const desktop::ProgramUsage& usage) {
     AppDelegate delegate(controller, std::move(launched.instances));
     controller.show();
     // The lattice window opens beside the controls rather than over them (or over the other
-    // simulator's), once the window manager has placed the control window. Requests on the
-    // channels wait meanwhile: they are answered once the windows are up and the file named at
-    // start has been opened.
+    // simulator's), once the window manager has placed the control window.
     QElapsedTimer waited;
     waited.start();
     while (!(controller.windowHandle() && controller.windowHandle()->isExposed()) && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 20);
     controller.placeLatticeWindow();
     controller.latticeWindow()->show();
-    // First thing in the event loop, before any request on the channels, and over the shown
-    // windows when it alerts.
-    if (!launched.file.isEmpty())
-        QTimer::singleShot(0, &controller, [&controller, file = launched.file] { controller.openFile(file); });
+    // The file named at start is opened with the lattice window laid out (its size gives a new
+    // lattice's), over the shown windows when it alerts. A launcher's quit read while the windows
+    // came up has closed them already, and the loop it could not end is not started.
+    if (!launched.file.isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        controller.openFile(launched.file);
+    }
+    if (delegate.quitRequested()) return 0;
     return application.exec();
 }
 
