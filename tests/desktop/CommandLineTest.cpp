@@ -52,7 +52,9 @@ TEST(CommandLine, HelpWinsThenVersionThenTheFile) {
         const desktop::CommandLine line = read(c.arguments);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.file, c.file);
-        if (c.action == Action::Refused) EXPECT_FALSE(line.text.isEmpty());
+        if (c.action == Action::Refused) {
+            EXPECT_FALSE(line.text.isEmpty());
+        }
     }
 }
 
