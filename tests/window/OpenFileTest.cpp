@@ -4,6 +4,7 @@
 #include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "desktop/SimulatorChannel.h"
 #include "window/AppDelegate.h"
 #include "window/quendra/Controller.h"
@@ -49,12 +50,7 @@ template <class Controller>
 class OpenFile : public testing::Test {
 protected:
     OpenFile() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        traceOf([&] {
-            controller.show();
-            controller.latticeWindow()->show();
-            controller.latticeWindow()->resize(200, 160);
-            controller.latticeWindow()->layout()->activate();
-        });
+        traceOf([&] { testing_support::showTestWindows(controller); });
     }
     template <class T = QWidget>
     T* control(const char* name) {
@@ -152,12 +148,7 @@ TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
 TEST(OpenFileTolvika, APatternRefusedSaysWhatImportRleSays) {
     FakeDialogs dialogs;
     tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
-    traceOf([&] {
-        controller.show();
-        controller.latticeWindow()->show();
-        controller.latticeWindow()->resize(200, 160);
-        controller.latticeWindow()->layout()->activate();
-    });
+    traceOf([&] { testing_support::showTestWindows(controller); });
     ScratchFolder folder;
     const std::filesystem::path refused[] = {
         folder.write("medium.rle", "x = 1, y = 1, rule = /2/3\no!\n"),  // Quendra's
@@ -194,12 +185,7 @@ TEST(OpenFileTolvika, APatternRefusedSaysWhatImportRleSays) {
 TEST(OpenFileQuendra, AGenerationsPatternBringsItsThresholds) {
     FakeDialogs dialogs;
     quendra::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
-    traceOf([&] {
-        controller.show();
-        controller.latticeWindow()->show();
-        controller.latticeWindow()->resize(200, 160);
-        controller.latticeWindow()->layout()->activate();
-    });
+    traceOf([&] { testing_support::showTestWindows(controller); });
     ScratchFolder folder;
     traceOf([&] { controller.openFile(qPath(folder.write("wave.rle", "x = 3, y = 1, rule = /34/3\nABA!\n"))); });
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();

@@ -2,6 +2,7 @@
 // picture, histories and the files on disk exactly as they were.
 #include "FakeDialogs.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ struct Snapshot {
 class RefusalWindow {
 public:
     RefusalWindow() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        traceOf([&] {
-            controller.show();
-            controller.latticeWindow()->show();
-            controller.latticeWindow()->resize(200, 160);
-            controller.latticeWindow()->layout()->activate();
-        });
+        traceOf([&] { testing_support::showTestWindows(controller); });
     }
 
     QAbstractButton* button(const char* name) { return controller.findChild<QAbstractButton*>(QString::fromLatin1(name)); }

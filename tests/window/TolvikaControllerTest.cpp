@@ -3,6 +3,7 @@
 #include "FakeDialogs.h"
 #include "window/RealSlider.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ namespace {
 class TolvikaWindow : public testing::Test {
 protected:
     TolvikaWindow() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        controller.show();
-        controller.latticeWindow()->show();
-        controller.latticeWindow()->resize(200, 160);
-        controller.latticeWindow()->layout()->activate();
+        testing_support::showTestWindows(controller);
     }
     template <class T = QWidget>
     T* control(const char* name) {

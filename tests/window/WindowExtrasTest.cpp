@@ -3,6 +3,7 @@
 #include "FakeDialogs.h"
 #include "window/RealSlider.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
 
@@ -41,12 +42,7 @@ template <class Controller>
 class Window : public testing::Test {
 protected:
     Window() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        traceOf([&] {
-            controller.show();
-            controller.latticeWindow()->show();
-            controller.latticeWindow()->resize(200, 160);
-            controller.latticeWindow()->layout()->activate();
-        });
+        traceOf([&] { testing_support::showTestWindows(controller); });
     }
     template <class T = QWidget>
     T* control(const char* name) {
