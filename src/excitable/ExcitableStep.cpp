@@ -291,7 +291,10 @@ __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const History
             prefetch(out + j, ahead);
             prefetch(excited + j, ahead);
             prefetch(refractory + j, ahead);
-            if constexpr (Ties) prefetch(newest + j, ahead);
+            // The newest entries are mostly the row chosen into, asked for already.
+            if constexpr (Ties) {
+                if (newest != out) prefetch(newest + j, ahead);
+            }
         }
         const __m128i c1 = load(excited);
         const __m128i c2 = load(refractory);
@@ -352,8 +355,13 @@ struct Avx2Choice {
             const __m256i best = K == kMost ? _mm256_max_epu8(c0, c1) : _mm256_min_epu8(c0, c1);
             const __m256i refractoryWins = K == kMost ? _mm256_cmpgt_epi8(c2, best) : _mm256_cmpgt_epi8(best, c2);
             chosen = _mm256_blendv_epi8(_mm256_and_si256(excitedWins, one), two, refractoryWins);
-        }
-        if constexpr (Ties) {
+            if constexpr (Ties) {
+                // The three counts add up to tau, so the largest (or smallest) is tau/3 exactly
+                // when all three are equal.
+                const __m256i extreme = K == kMost ? _mm256_max_epu8(best, c2) : _mm256_min_epu8(best, c2);
+                chosen = _mm256_blendv_epi8(chosen, load(newest), _mm256_cmpeq_epi8(extreme, third));
+            }
+        } else if constexpr (Ties) {
             const __m256i undecided = _mm256_and_si256(_mm256_cmpeq_epi8(c1, third), _mm256_cmpeq_epi8(c2, third));
             chosen = _mm256_blendv_epi8(chosen, load(newest), undecided);
         }
@@ -365,7 +373,10 @@ struct Avx2Choice {
         prefetch(out + j, ahead);
         prefetch(excited + j, ahead);
         prefetch(refractory + j, ahead);
-        if constexpr (Ties) prefetch(newest + j, ahead);
+        // The newest entries are mostly the row chosen into, asked for already.
+        if constexpr (Ties) {
+            if (newest != out) prefetch(newest + j, ahead);
+        }
         at(j);
         at(j + 32);
     }

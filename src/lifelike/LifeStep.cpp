@@ -236,7 +236,10 @@ __attribute__((target("ssse3"))) int chooseShuffledLoopOf(Cell* out, const Histo
         if ((j & 63) == 0) {
             prefetch(out + j, ahead);
             prefetch(alive + j, ahead);
-            if constexpr (Ties) prefetch(newest + j, ahead);
+            // The newest entries are mostly the row chosen into, asked for already.
+            if constexpr (Ties) {
+                if (newest != out) prefetch(newest + j, ahead);
+            }
         }
         const __m128i living = load(alive);
         __m128i chosen;
@@ -296,7 +299,10 @@ struct Avx2Choice {
     __attribute__((target("avx2"), always_inline)) void operator()(int j) const {
         prefetch(out + j, ahead);
         prefetch(alive + j, ahead);
-        if constexpr (Ties) prefetch(newest + j, ahead);
+        // The newest entries are mostly the row chosen into, asked for already.
+        if constexpr (Ties) {
+            if (newest != out) prefetch(newest + j, ahead);
+        }
         at(j);
         at(j + 32);
     }
