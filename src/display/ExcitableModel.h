@@ -5,6 +5,7 @@
 #include "simulation/Automata.h"
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace display {
@@ -22,16 +23,17 @@ public:
     int getCounterExcited() const { return simulation_.counter(1); }
     int getCounterRefractory() const { return simulation_.counter(2); }
 
-    /// Random start of the plain lattice, which becomes active.
+    /// Random start of the plain lattice, which becomes active; drawn from `seed` when there is
+    /// one (see simulation::Simulation::startRandom).
     void setupLattice(int columns, int rows, double rest, double excited, double refractory, int theta1,
-                      int theta2) {
-        simulation_.startRandom(columns, rows, {theta1, theta2}, {rest, excited, refractory});
+                      int theta2, std::optional<unsigned> seed = std::nullopt) {
+        simulation_.startRandom(columns, rows, {theta1, theta2}, {rest, excited, refractory}, seed);
     }
     /// Random start of the memory lattice, which becomes active.
     void setupLatticeWM(int columns, int rows, int tau, int functionType, double rest, double excited,
-                        double refractory, int theta1, int theta2) {
+                        double refractory, int theta1, int theta2, std::optional<unsigned> seed = std::nullopt) {
         simulation_.startRandomWithMemory(columns, rows, tau, functionType, {theta1, theta2},
-                                          {rest, excited, refractory});
+                                          {rest, excited, refractory}, seed);
     }
     /// Loads a plain file into the plain lattice (then active). False, changing nothing, when it
     /// cannot be loaded.

@@ -5,6 +5,7 @@
 #include "simulation/Automata.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,15 +23,18 @@ public:
     int getCounterAlive() const { return simulation_.counter(1); }
     int getCounterDeath() const { return simulation_.counter(0); }
 
-    /// Random start of the plain lattice, which becomes active.
+    /// Random start of the plain lattice, which becomes active; drawn from `seed` when there is
+    /// one (see simulation::Simulation::startRandom).
     void setupLattice(int columns, int rows, double death, double alive, std::string_view birth,
-                      std::string_view survival) {
-        simulation_.startRandom(columns, rows, rule(birth, survival), {death, alive});
+                      std::string_view survival, std::optional<unsigned> seed = std::nullopt) {
+        simulation_.startRandom(columns, rows, rule(birth, survival), {death, alive}, seed);
     }
     /// Random start of the memory lattice, which becomes active.
     void setupLatticeWMemory(int columns, int rows, int tau, int functionType, double death, double alive,
-                             std::string_view birth, std::string_view survival) {
-        simulation_.startRandomWithMemory(columns, rows, tau, functionType, rule(birth, survival), {death, alive});
+                             std::string_view birth, std::string_view survival,
+                             std::optional<unsigned> seed = std::nullopt) {
+        simulation_.startRandomWithMemory(columns, rows, tau, functionType, rule(birth, survival), {death, alive},
+                                          seed);
     }
     /// Loads a plain file into the plain lattice (then active). False, changing nothing, when it
     /// cannot be loaded.

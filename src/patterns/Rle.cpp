@@ -253,12 +253,19 @@ support::Result<RlePattern> readRle(std::string_view text, int states) {
     return pattern;
 }
 
-std::string writeRle(const automata::Grid& grid, std::string_view rule, int states) {
+std::string writeRle(const automata::Grid& grid, std::string_view rule, int states,
+                     std::span<const std::string> comments) {
     assert((states == 2 || states == 3) && "patterns are written for Life-like or excitable rules");
     assert(grid.columns() > 0 && grid.rows() > 0 && "a pattern file holds at least one cell");
     const std::string columns = std::to_string(grid.columns());
     const std::string rows = std::to_string(grid.rows());
-    std::string out = "x = " + columns + ", y = " + rows;
+    std::string out;
+    for (const std::string& comment : comments) {
+        out += "#C ";
+        for (const char c : comment) out += c == '\n' || c == '\r' ? ' ' : c;
+        out += '\n';
+    }
+    out += "x = " + columns + ", y = " + rows;
     rule = trim(rule.substr(0, rule.find(':')));
     if (!rule.empty()) out.append(", rule = ").append(rule).append(":T" + columns + "," + rows);
     out += '\n';

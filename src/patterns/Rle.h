@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,10 @@ support::Result<RlePattern> readRle(std::string_view text, int states);
 /// header "x = <columns>, y = <rows>, rule = <rule>:T<columns>,<rows>", body lines of at most
 /// 70 characters, ending "!" and a newline. A bounded-grid suffix already in `rule` is replaced;
 /// an empty `rule` leaves the header at "x = <columns>, y = <rows>". Cells must lie in
-/// 0 .. states - 1; 2 states are written `b`/`o`, 3 states `.`/`A`/`B`.
-std::string writeRle(const automata::Grid& grid, std::string_view rule, int states);
+/// 0 .. states - 1; 2 states are written `b`/`o`, 3 states `.`/`A`/`B`. Each of `comments` is
+/// written before the header as a "#C" line (line breaks in one become spaces).
+std::string writeRle(const automata::Grid& grid, std::string_view rule, int states,
+                     std::span<const std::string> comments = {});
 
 /// Longest line `writeRle` writes, as Golly keeps them.
 inline constexpr std::size_t kRleLineLength = 70;

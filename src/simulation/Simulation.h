@@ -10,7 +10,9 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace simulation {
@@ -74,23 +76,29 @@ public:
     int counter(int state) const { return active().counter(state); }
     int times() const { return active().times(); }
 
-    /// Random start of the plain lattice, which becomes active.
-    void startRandom(int columns, int rows, const Rule& rule, const Densities& densities) {
+    /// Random start of the plain lattice, which becomes active. With a `seed`, the generator is
+    /// seeded with it right before the cells are drawn, so that the same seed, size and densities
+    /// give the same cells wherever they are drawn; without one the cells take the generator's
+    /// next draws.
+    void startRandom(int columns, int rows, const Rule& rule, const Densities& densities,
+                     std::optional<unsigned> seed = std::nullopt) {
         latticeType_ = kPlain;
         A::applyRule(plain_, rule);
         support::trace("Dimensions %d %d\n", columns, rows);
         plain_.setDimensions(columns, rows);
+        seedBeforeDrawing(seed);
         A::randomFill(plain_, densities);
     }
 
     /// Random start of the memory lattice, which becomes active. The function type is set
-    /// before sizing, so the memory table is built for it.
+    /// before sizing, so the memory table is built for it. `seed` as for startRandom.
     void startRandomWithMemory(int columns, int rows, int tau, int functionType, const Rule& rule,
-                               const Densities& densities) {
+                               const Densities& densities, std::optional<unsigned> seed = std::nullopt) {
         latticeType_ = kWithMemory;
         A::applyRule(memory_, rule);
         memory_.setFunctionType(functionType);
         memory_.setDimensions(columns, rows, tau);
+        seedBeforeDrawing(seed);
         A::randomFill(memory_, densities);
     }
 
@@ -198,6 +206,11 @@ public:
     void setHistory(std::size_t list, std::vector<double> entries) { history_[list] = std::move(entries); }
 
 private:
+    // Sizing and the memory table draw nothing, so a seed set here reaches the cells' draws.
+    static void seedBeforeDrawing(std::optional<unsigned> seed) {
+        if (seed) std::srand(*seed);
+    }
+
     CallOrder order_;
     Plain plain_;
     Memory memory_;

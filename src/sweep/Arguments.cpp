@@ -461,8 +461,9 @@ Starts
   --seed BASE             start k of every combination seeds the C library's generator with
                           BASE + k (default 1, at least 1: seeds 0 and 1 give the same
                           sequence), so every combination sees the same starts and one run can be
-                          repeated alone with --seed BASE+k --starts 1. Seed 1 gives the first
-                          random start of a freshly launched simulator window.
+                          repeated alone with --seed BASE+k --starts 1. A simulator window
+                          whose Seed field holds s starts from the same cells as the row with
+                          seed s; seed 1 also gives a fresh window's first start without one.
   --config FILE           start every run from this configuration file instead: no seed, the
                           size and medium come from the file, and a memory file runs at its own
                           tau, which must be in --tau when --tau is given

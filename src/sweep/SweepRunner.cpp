@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace sweep {
@@ -62,24 +63,31 @@ bool start(Sim& simulation, const SweepPlan& plan, const RunSetup& run, const ty
     typename Sim::Densities densities{};
     assert(run.densities->size() == densities.size() && "one density per state");
     std::copy_n(run.densities->begin(), densities.size(), densities.begin());
-    // Seeded right before the start: sizing draws nothing, so the cells take the seed's first
-    // draws, as a fresh window's first start takes those of seed 1.
-    std::srand(*run.seed);
+    // The cells take the seed's first draws, as a window's start with the same seed does (and a
+    // fresh window's first start, without one, takes those of seed 1).
     if (plan.medium == Medium::Plain)
-        simulation.startRandom(plan.columns, plan.rows, rule, densities);
+        simulation.startRandom(plan.columns, plan.rows, rule, densities, *run.seed);
     else
-        simulation.startRandomWithMemory(plan.columns, plan.rows, *run.tau, functionType, rule, densities);
+        simulation.startRandomWithMemory(plan.columns, plan.rows, *run.tau, functionType, rule, densities, *run.seed);
     return true;
 }
 
 // One run on a fresh simulation. Its call order only says how switches are made and whether file
 // starts are traced; a sweep makes no switch and keeps its trace lines off, so the default does.
-template <class Sim>
-std::optional<RunResult> runWith(const typename Sim::Rule& rule, const SweepPlan& plan, const RunSetup& run,
-                                 RunObserver* observer) {
-    Sim simulation;
-    if (!start(simulation, plan, run, rule)) return std::nullopt;
-    return evolve(simulation, plan, run, observer);
+// Answers `use(simulation)` on a fresh simulation of the plan's simulator started for `run`,
+// or nothing when it cannot start.
+template <class Use>
+auto withStarted(const SweepPlan& plan, const RunSetup& run, Use use) {
+    using Answer = std::invoke_result_t<Use, simulation::ExcitableSimulation&>;
+    if (plan.simulator == Simulator::Quendra) {
+        const Thresholds& t = *run.thresholds;
+        simulation::ExcitableSimulation simulation;
+        if (!start(simulation, plan, run, {t.theta1, t.theta2})) return std::optional<Answer>();
+        return std::optional<Answer>(use(simulation));
+    }
+    simulation::LifeSimulation simulation;
+    if (!start(simulation, plan, run, {run.rule->birth, run.rule->survival})) return std::optional<Answer>();
+    return std::optional<Answer>(use(simulation));
 }
 
 // Writes each entry to the history file and moves the progress display on.
@@ -111,11 +119,11 @@ bool writeAll(std::FILE* file, const std::string& text) {
 }  // namespace
 
 std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
-    if (plan.simulator == Simulator::Quendra) {
-        const Thresholds& t = *run.thresholds;
-        return runWith<simulation::ExcitableSimulation>({t.theta1, t.theta2}, plan, run, observer);
-    }
-    return runWith<simulation::LifeSimulation>({run.rule->birth, run.rule->survival}, plan, run, observer);
+    return withStarted(plan, run, [&](auto& simulation) { return evolve(simulation, plan, run, observer); });
+}
+
+std::optional<automata::Grid> startingCells(const SweepPlan& plan, const RunSetup& run) {
+    return withStarted(plan, run, [](auto& simulation) { return simulation.active().evolutionSpace(); });
 }
 
 support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {

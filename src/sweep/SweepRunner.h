@@ -2,6 +2,7 @@
 // shard's runs that writes the CSV rows.
 #pragma once
 
+#include "automata/Grid.h"
 #include "support/Result.h"
 
 #include "sweep/PopulationStats.h"
@@ -38,6 +39,10 @@ public:
 /// generator seeded just before a random start, then `plan.steps` steps. `observer` may be
 /// null. Nothing when the configuration file no longer loads as it did when the plan was checked.
 std::optional<RunResult> runOne(const SweepPlan& plan, const RunSetup& run, RunObserver* observer);
+
+/// The cells `run` starts from, drawn or loaded as runOne does, so that a row of a sweep can be
+/// looked at again; nothing when the configuration file no longer loads.
+std::optional<automata::Grid> startingCells(const SweepPlan& plan, const RunSetup& run);
 
 /// Where a sweep writes: the rows CSV, and optionally the history CSV and a progress display.
 struct SweepOutputs {

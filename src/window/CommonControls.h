@@ -31,6 +31,8 @@ struct CommonControls {
     QLineEdit* txtTau = nullptr;
     QComboBox* popupFType = nullptr;
     QLineEdit* lblFile = nullptr;
+    QLineEdit* txtSeed = nullptr;          ///< the seed of the next random start; empty for none
+    QPushButton* btnSameStart = nullptr;
     ColorWell* wColorBackground = nullptr;
     ColorWell* wColorCubeBorder = nullptr;
     QSlider* sliderCellSize = nullptr;
@@ -81,6 +83,8 @@ CommonControls sharedControls(const Ui& ui) {
     c.txtTau = ui.txtTau;
     c.popupFType = ui.popupFType;
     c.lblFile = ui.lblFile;
+    c.txtSeed = ui.txtSeed;
+    c.btnSameStart = ui.btnSameStart;
     c.wColorBackground = ui.wColorBackground;
     c.wColorCubeBorder = ui.wColorCubeBorder;
     c.popupOrientation = ui.popupOrientation;

@@ -87,7 +87,10 @@ void RlePatterns::clickExport() {
     if (!rule) return refuse(QString::fromStdString(rule.error()));
     writeAskedFile(
         dialogs_, parent_, kRleKind,
-        [&] { return QByteArray::fromStdString(patterns::writeRle(host_.activeGrid(), *rule, host_.rleStates())); },
+        [&] {
+            return QByteArray::fromStdString(
+                patterns::writeRle(host_.activeGrid(), *rule, host_.rleStates(), host_.patternComments()));
+        },
         QStringLiteral("pattern"));
 }
 

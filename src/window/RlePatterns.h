@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     virtual void fillRuleFields(const std::string& rule) = 0;
     /// The active lattice's rule in RLE notation, or why it has none.
     virtual support::Result<std::string> activeRleRule() const = 0;
+    /// Lines an exported pattern carries as comments: how the lattice was started.
+    virtual std::vector<std::string> patternComments() const { return {}; }
 
 protected:
     ~PatternHost() = default;

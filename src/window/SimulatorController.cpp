@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <utility>
 
@@ -151,6 +152,9 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         c.box3DOptions->setVisible(on);
     });
     connect(c.btnStart, &QPushButton::clicked, this, &SimulatorController::start);
+    connect(c.btnSameStart, &QPushButton::clicked, this, &SimulatorController::sameStart);
+    // Return in the seed field starts from the seed just typed.
+    connect(c.txtSeed, &QLineEdit::returnPressed, this, &SimulatorController::start);
     connect(c.btnRun, &QPushButton::clicked, this, &SimulatorController::clickRun);
     connect(c.btnPlay, &QPushButton::clicked, this, &SimulatorController::clickPlay);
     connect(c.btnPause, &QPushButton::clicked, this, &SimulatorController::clickPause);
@@ -176,7 +180,8 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnExportHistory, &QPushButton::clicked, this,
             [this] {
                 ticks_.finish();
-                exports_.history(hasLattice(), [this] { return historyCsv(); });
+                exports_.history(hasLattice(),
+                                 [this] { return startLines(QStringLiteral("# ")) + historyCsv(); });
             });
     connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
@@ -276,20 +281,78 @@ void SimulatorController::alert(const QString& message, const std::string& reaso
 
 // ---- Start ------------------------------------------------------------------------------
 
-void SimulatorController::start() {
+void SimulatorController::start() { beginStart(useInputFile_, std::nullopt, true); }
+
+void SimulatorController::sameStart() {
+    if (!lastStart_ || (!lastStart_->fromFile && !lastStart_->seed)) return;
+    if (lastStart_->seed) controls_.txtSeed->setText(QString::number(*lastStart_->seed));
+    beginStart(lastStart_->fromFile, lastStart_->seed, false);
+}
+
+void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField) {
     ticks_.finish();
     // Chosen before any check: a refused Start has already chosen the active drawer.
     enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
     const QSize view = latticeView_->size();
-    if (useInputFile_ && !pending_) {
+    if (fromFile && !pending_) {
         alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
         return;
     }
+    if (!fromFile && seedFromField && !seedOfStart(seed)) return;
     if (enable3D_ && !layoutAccepted(view)) return;
-    if (!(useInputFile_ ? fileStart() : randomStart(view))) return;
+    if (!(fromFile ? fileStart() : randomStart(view, seed))) return;
+    const automata::Grid& grid = activeGrid();
+    lastStart_ = StartRecord{fromFile, fromFile ? std::nullopt : seed,
+                             fromFile ? QFileInfo(pending_->path).fileName() : QString(),
+                             QStringLiteral("%1 x %2 cells, %3")
+                                 .arg(grid.columns())
+                                 .arg(grid.rows())
+                                 .arg(startSettings(!fromFile))};
+    controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
     enter(RunState::Ready);
     writeCounters();
     revealLattice();
+}
+
+bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
+    const QString text = controls_.txtSeed->text().trimmed();
+    seed.reset();
+    if (text.isEmpty()) return true;
+    bool whole = false;
+    const qulonglong value = text.toULongLong(&whole);
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (whole && digitsOnly && value >= 1 && value <= std::numeric_limits<unsigned>::max()) {
+        seed = static_cast<unsigned>(value);
+        return true;
+    }
+    alert(QStringLiteral("The seed must be a whole number from 1 to %1.").arg(std::numeric_limits<unsigned>::max()),
+          "Leave the field empty to draw the start from the sequence every launch repeats.");
+    return false;
+}
+
+QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType) {
+    if (!withMemory) return QStringLiteral("without memory");
+    return QStringLiteral("with memory, tau %1, function type %2").arg(tau).arg(functionType);
+}
+
+QString SimulatorController::startLines(const QString& prefix) const {
+    if (!lastStart_) return {};
+    QString how;
+    if (lastStart_->fromFile)
+        how = QStringLiteral("from the file %1").arg(lastStart_->file);
+    else if (lastStart_->seed)
+        how = QStringLiteral("random, seed %1").arg(*lastStart_->seed);
+    else
+        how = QStringLiteral("random, no seed (the sequence every launch repeats)");
+    return prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix + QStringLiteral("settings: ") +
+           lastStart_->settings + QLatin1Char('\n');
+}
+
+std::vector<std::string> SimulatorController::patternComments() const {
+    std::vector<std::string> lines;
+    for (const QString& line : startLines(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines.push_back(line.toStdString());
+    return lines;
 }
 
 bool SimulatorController::sizeAccepted(int columns, int rows) {
@@ -346,13 +409,13 @@ bool SimulatorController::layoutAccepted(QSize view) {
     return false;
 }
 
-bool SimulatorController::randomStart(QSize view) {
+bool SimulatorController::randomStart(QSize view, std::optional<unsigned> seed) {
     if (!enable3D_) {
         const int cellSize = prepareFlatDrawer();
         const int columns = static_cast<int>(view.width() / static_cast<double>(cellSize));
         const int rows = static_cast<int>(view.height() / static_cast<double>(cellSize));
         if (!sizeAccepted(columns, rows)) return false;
-        setupFlatRandom(columns, rows);
+        setupFlatRandom(columns, rows, seed);
         controls_.txtHeight->setText(QString::number(rows));
         controls_.txtWidth->setText(QString::number(columns));
         latticeView_->setImage(flatInitialImage());
@@ -361,7 +424,7 @@ bool SimulatorController::randomStart(QSize view) {
     const int columns = intValue(controls_.txtWidth);
     const int rows = intValue(controls_.txtHeight);
     if (!sizeAccepted(columns, rows)) return false;
-    setupIsometricRandom(columns, rows);
+    setupIsometricRandom(columns, rows, seed);
     latticeView_->setImage(isometricInitialImage(view.width(), view.height()));
     return true;
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -63,7 +64,12 @@ public:
 
     // Actions, as the window's controls send them.
     /// Sets up a new lattice, random or from the file chosen with Load: Idle or Ready to Ready.
+    /// A random start is drawn from the seed typed in the Start section, or without one from
+    /// the launch's sequence of random starts.
     void start();
+    /// Starts again as the last start did: a random start with the same seed, or the loaded
+    /// file read again. Nothing after a random start without a seed.
+    void sameStart();
     /// Run in Ready starts the animation (Running); Stop in Running ends it (Ready).
     void clickRun();
     /// Starts the animation from Idle or Ready (Playing); nothing while animating.
@@ -103,8 +109,14 @@ protected:
     virtual const automata::FileFormat& fileFormat() const = 0;
     /// Flat start: the drawer's colours and cell size from the panel; answers the cell size.
     virtual int prepareFlatDrawer() = 0;
-    virtual void setupFlatRandom(int columns, int rows) = 0;
-    virtual void setupIsometricRandom(int columns, int rows) = 0;
+    virtual void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) = 0;
+    virtual void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) = 0;
+    /// The panel's settings a start uses, in a few words for the header of exported files:
+    /// the medium, its rule and, for a random start, the densities.
+    virtual QString startSettings(bool random) const = 0;
+    /// The medium as startSettings words it: without memory, or with memory at `tau` and
+    /// `functionType`.
+    static QString mediumWords(bool withMemory, int tau, int functionType);
     /// File starts from a file read and checked whole, which matches the medium chosen. On
     /// failure the drawer changed nothing.
     virtual support::Result<> startFlatFromFile(automata::ConfigContent&& content) = 0;
@@ -157,8 +169,16 @@ private:
     /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
     /// orientation, saying what would fit; true when fine.
     bool layoutAccepted(QSize view);
-    bool randomStart(QSize view);
+    /// Start and Same start: the checks, then the lattice, from the loaded file or at random
+    /// from `seed` (see `seedOfStart`).
+    void beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField);
+    /// The seed field's seed into `seed` (none when it is empty), or an alert and false.
+    bool seedOfStart(std::optional<unsigned>& seed);
+    bool randomStart(QSize view, std::optional<unsigned> seed);
     bool fileStart();
+    /// How the lattice was started, as comment lines each beginning with `prefix`.
+    QString startLines(const QString& prefix) const;
+    std::vector<std::string> patternComments() const override;
     /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.
     bool sizeAccepted(int columns, int rows);
     void refreshPlot();
@@ -190,6 +210,14 @@ private:
     bool useInputFile_ = false;
     bool overran_ = false;  // a due tick was skipped while the one before was in flight
     std::optional<PendingFile> pending_;
+    // The last start that succeeded, for Same start and the headers of exported files.
+    struct StartRecord {
+        bool fromFile = false;
+        std::optional<unsigned> seed;
+        QString file;      // the file's name for a file start
+        QString settings;  // startSettings() then, with the lattice's size
+    };
+    std::optional<StartRecord> lastStart_;
 
     RunButtons runButtons_;
     std::unique_ptr<AnimationTimer> animation_;  // made once the controls exist

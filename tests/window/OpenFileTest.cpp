@@ -47,20 +47,15 @@ struct Variant<tolvika::Controller> {
 };
 
 template <class Controller>
-class OpenFile : public testing::Test {
+class OpenFile : public testing_support::WindowTest<Controller> {
 protected:
-    OpenFile() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        traceOf([&] { testing_support::showTestWindows(controller); });
-    }
-    template <class T = QWidget>
-    T* control(const char* name) {
-        T* found = controller.template findChild<T*>(QString::fromLatin1(name));
-        if (!found) ADD_FAILURE() << "no control " << name;
-        return found;
-    }
-    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    using Base = testing_support::WindowTest<Controller>;
+    using Base::click;
+    using Base::control;
+    using Base::controller;
+    using Base::dialogs;
+    using Base::text;
     void open(const std::filesystem::path& path) { traceOf([&] { controller.openFile(qPath(path)); }); }
-    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
     const automata::Grid& grid() { return controller.drawer().active().evolutionSpace(); }
     // The alerts shown so far as "message | reason", and forgotten.
     QStringList takeAlerts() {
@@ -71,8 +66,6 @@ protected:
         return alerts;
     }
 
-    FakeDialogs dialogs;
-    Controller controller;
     ScratchFolder folder;
 };
 

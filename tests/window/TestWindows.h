@@ -1,9 +1,15 @@
-// The window layout the window tests share.
+// The window layout and the fixture the window tests share.
 #pragma once
 
+#include "FakeDialogs.h"
+#include "TestSupport.h"
 #include "window/SimulatorController.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QLayout>
+#include <QLineEdit>
 
 namespace testing_support {
 
@@ -15,5 +21,26 @@ inline void showTestWindows(window::SimulatorController& controller) {
     controller.latticeWindow()->resize(200, 160);
     controller.latticeWindow()->layout()->activate();
 }
+
+/// A simulator window shown as above, with fake dialogs, and its controls reached by name.
+template <class Controller>
+class WindowTest : public testing::Test {
+protected:
+    WindowTest() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
+        traceOf([&] { showTestWindows(controller); });
+    }
+    template <class T = QWidget>
+    T* control(const char* name) {
+        T* found = controller.template findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
+    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+    void type(const char* name, const QString& value) { control<QLineEdit>(name)->setText(value); }
+
+    FakeDialogs dialogs;
+    Controller controller;
+};
 
 }  // namespace testing_support

@@ -39,20 +39,15 @@ using Rows = std::vector<std::string>;
 QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 template <class Controller>
-class Window : public testing::Test {
+class Window : public testing_support::WindowTest<Controller> {
 protected:
-    Window() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
-        traceOf([&] { testing_support::showTestWindows(controller); });
-    }
-    template <class T = QWidget>
-    T* control(const char* name) {
-        T* found = controller.template findChild<T*>(QString::fromLatin1(name));
-        if (!found) ADD_FAILURE() << "no control " << name;
-        return found;
-    }
-    void click(const char* name) { traceOf([&] { control<QAbstractButton>(name)->click(); }); }
-    QString text(const char* name) { return control<QLineEdit>(name)->text(); }
-    void type(const char* name, const QString& value) { control<QLineEdit>(name)->setText(value); }
+    using Base = testing_support::WindowTest<Controller>;
+    using Base::click;
+    using Base::control;
+    using Base::controller;
+    using Base::dialogs;
+    using Base::text;
+    using Base::type;
 
     // A press at `pixel` of the lattice view, then moves through `drag`, then the release.
     void stroke(QPoint pixel, Qt::MouseButton button, const std::vector<QPoint>& drag = {}) {
@@ -90,8 +85,6 @@ protected:
         click("btnImportRle");
     }
 
-    FakeDialogs dialogs;
-    Controller controller;
     ScratchFolder folder;
 };
 
@@ -323,7 +316,12 @@ TEST_F(QuendraExtras, ExportsThePictureThePlotAndTheHistory) {
     EXPECT_EQ(QImage(qPath(plot)).size(), control<window::ImageView>("imageViewPlot")->image().size());
 
     const display::ExcitableModel& drawer = controller.drawer();
-    std::string expected = "step,rest,excited,refractory\n";
+    // The start first, as comment lines: random here, from the sequence every launch repeats.
+    std::string expected =
+        "# start: random, no seed (the sequence every launch repeats)\n"
+        "# settings: 50 x 40 cells, without memory, thresholds 2 2, densities rest 0.5000 excited 0.3000 refractory "
+        "0.2000\n"
+        "step,rest,excited,refractory\n";
     for (std::size_t i = 0; i < 3; ++i)
         expected += std::to_string(i) + "," + std::to_string(static_cast<int>(drawer.densityRest()[i])) + "," +
                     std::to_string(static_cast<int>(drawer.densityExcited()[i])) + "," +
@@ -344,8 +342,9 @@ TEST_F(TolvikaExtras, HistoryHasOneAliveCountPerEntry) {
     dialogs.exportPaths = {qPath(folder.path() / "h.csv")};
     click("btnExportHistory");
     const std::vector<double>& alive = controller.drawer().densityAlive();
-    EXPECT_EQ(folder.read("h.csv"), "step,alive\n0," + std::to_string(static_cast<int>(alive[0])) + "\n1," +
-                                        std::to_string(static_cast<int>(alive[1])) + "\n");
+    const std::string csv = folder.read("h.csv");
+    EXPECT_EQ(csv.substr(csv.find("step,")), "step,alive\n0," + std::to_string(static_cast<int>(alive[0])) + "\n1," +
+                                                 std::to_string(static_cast<int>(alive[1])) + "\n");
 }
 
 // ---- RLE patterns ---------------------------------------------------------------------------
@@ -377,7 +376,9 @@ TEST_F(TolvikaExtras, ExportThenImportGivesTheLatticeBack) {
     dialogs.exportPaths = {qPath(folder.path() / "all.rle")};
     click("btnExportRle");
     const std::string written = folder.read("all.rle");
-    EXPECT_EQ(written.rfind("x = 50, y = 40, rule = B36/S125:T50,40\n", 0), 0u) << written;
+    // After the comment lines that say how the lattice started.
+    EXPECT_EQ(written.rfind("#C start: ", 0), 0u) << written;
+    EXPECT_NE(written.find("\nx = 50, y = 40, rule = B36/S125:T50,40\n"), std::string::npos) << written;
     click("btnClear");
     importRle(folder.path() / "all.rle");
     EXPECT_EQ(grid(), started);
@@ -439,7 +440,7 @@ TEST_F(QuendraExtras, MediumPatternsTravelAsThreeStateGenerationsRules) {
     const Grid started = grid();
     dialogs.exportPaths = {qPath(folder.path() / "medium.rle")};
     click("btnExportRle");
-    EXPECT_EQ(folder.read("medium.rle").rfind("x = 50, y = 40, rule = /23/3:T50,40\n", 0), 0u);
+    EXPECT_NE(folder.read("medium.rle").find("\nx = 50, y = 40, rule = /23/3:T50,40\n"), std::string::npos);
     click("btnClear");
     type("txtTheta1", "1");
     type("txtTheta2", "8");

@@ -83,31 +83,31 @@ int Controller::prepareFlatDrawer() {
     return drawer_.cellSize();
 }
 
-void Controller::setupFlatRandom(int columns, int rows) {
+void Controller::setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) {
     if (typeOfMedium() == 0) {
         const double rest = ui_->sliderDensityRest->doubleValue();
         const double excited = ui_->sliderDensityExcited->doubleValue();
         const double refractory = ui_->sliderDensityRefractory->doubleValue();
-        drawer_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2());
+        drawer_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2(), seed);
     } else {
         const int tau = ui_->sliderTau->value();
         const int type = functionType();
         const double rest = ui_->sliderDensityRest->doubleValue();
         const double excited = ui_->sliderDensityExcited->doubleValue();
         const double refractory = ui_->sliderDensityRefractory->doubleValue();
-        drawer_.setupLatticeWM(columns, rows, tau, type, rest, excited, refractory, theta1(), theta2());
+        drawer_.setupLatticeWM(columns, rows, tau, type, rest, excited, refractory, theta1(), theta2(), seed);
     }
 }
 
-void Controller::setupIsometricRandom(int columns, int rows) {
+void Controller::setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) {
     const double rest = ui_->sliderDensityRest->doubleValue();
     const double excited = ui_->sliderDensityExcited->doubleValue();
     const double refractory = ui_->sliderDensityRefractory->doubleValue();
     if (typeOfMedium() == 0)
-        drawer3D_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2());
+        drawer3D_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2(), seed);
     else
         drawer3D_.setupLatticeWM(columns, rows, ui_->sliderTau->value(), functionType(), rest, excited, refractory,
-                                 theta1(), theta2());
+                                 theta1(), theta2(), seed);
 }
 
 support::Result<> Controller::startFlatFromFile(automata::ConfigContent&& content) {
@@ -260,6 +260,19 @@ QString Controller::historyCsv() const {
                    .arg(drawer.densityExcited()[i], 0, 'f', 0)
                    .arg(drawer.densityRefractory()[i], 0, 'f', 0);
     return csv;
+}
+
+QString Controller::startSettings(bool random) const {
+    const auto& simulation = active().simulation();
+    QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
+                               simulation.memoryLattice().functionType());
+    text += QStringLiteral(", thresholds %1 %2").arg(theta1()).arg(theta2());
+    if (random)
+        text += QStringLiteral(", densities rest %1 excited %2 refractory %3")
+                    .arg(ui_->sliderDensityRest->doubleValue(), 0, 'f', 4)
+                    .arg(ui_->sliderDensityExcited->doubleValue(), 0, 'f', 4)
+                    .arg(ui_->sliderDensityRefractory->doubleValue(), 0, 'f', 4);
+    return text;
 }
 
 int Controller::rleStates() const { return 3; }

@@ -46,8 +46,8 @@ public:
 private:
     const automata::FileFormat& fileFormat() const override;
     int prepareFlatDrawer() override;
-    void setupFlatRandom(int columns, int rows) override;
-    void setupIsometricRandom(int columns, int rows) override;
+    void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) override;
+    void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) override;
     support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
     support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
     QImage flatInitialImage() override;
@@ -62,6 +62,7 @@ private:
     int flatCellSize() const override;
     QImage flatCurrentImage() override;
     QString historyCsv() const override;
+    QString startSettings(bool random) const override;
     // The active lattice and the rule notation of patterns.
     const automata::Grid& activeGrid() const override;
     bool editActiveCell(int column, int row, int state) override;

@@ -92,21 +92,25 @@ int Controller::prepareFlatDrawer() {
     return drawer_.cellSize();
 }
 
-void Controller::setupRandom(display::LifeModel& drawer, int columns, int rows) {
+void Controller::setupRandom(display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed) {
     const double death = ui_->sliderDensityDeath->doubleValue();
     const double alive = ui_->sliderDensityAlive->doubleValue();
     if (typeOfMedium() == 0) {
         std::puts("Se va por el normal\n");
-        drawer.setupLattice(columns, rows, death, alive, birth(), survival());
+        drawer.setupLattice(columns, rows, death, alive, birth(), survival(), seed);
     } else {
         std::puts("Se va por el de memoria\n");
         drawer.setupLatticeWMemory(columns, rows, ui_->sliderTau->value(), functionType(), death, alive, birth(),
-                                   survival());
+                                   survival(), seed);
     }
 }
 
-void Controller::setupFlatRandom(int columns, int rows) { setupRandom(drawer_, columns, rows); }
-void Controller::setupIsometricRandom(int columns, int rows) { setupRandom(drawer3D_, columns, rows); }
+void Controller::setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) {
+    setupRandom(drawer_, columns, rows, seed);
+}
+void Controller::setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) {
+    setupRandom(drawer3D_, columns, rows, seed);
+}
 
 support::Result<> Controller::startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
                                              const char* memoryTrace) {
@@ -223,6 +227,18 @@ bool Controller::editActiveCell(int column, int row, int state) { return active(
 QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
 
 const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
+
+QString Controller::startSettings(bool random) const {
+    const auto& simulation = active().simulation();
+    QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
+                               simulation.memoryLattice().functionType());
+    text += QStringLiteral(", rule B%1/S%2").arg(QString::fromStdString(birth()), QString::fromStdString(survival()));
+    if (random)
+        text += QStringLiteral(", densities death %1 alive %2")
+                    .arg(ui_->sliderDensityDeath->doubleValue(), 0, 'f', 4)
+                    .arg(ui_->sliderDensityAlive->doubleValue(), 0, 'f', 4);
+    return text;
+}
 
 QString Controller::historyCsv() const {
     QString csv = QStringLiteral("step,alive\n");

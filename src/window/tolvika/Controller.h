@@ -43,8 +43,8 @@ public:
 private:
     const automata::FileFormat& fileFormat() const override;
     int prepareFlatDrawer() override;
-    void setupFlatRandom(int columns, int rows) override;
-    void setupIsometricRandom(int columns, int rows) override;
+    void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) override;
+    void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) override;
     support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
     support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
     QImage flatInitialImage() override;
@@ -60,6 +60,7 @@ private:
     int flatCellSize() const override;
     QImage flatCurrentImage() override;
     QString historyCsv() const override;
+    QString startSettings(bool random) const override;
     // The active lattice and the rule notation of patterns.
     const automata::Grid& activeGrid() const override;
     bool editActiveCell(int column, int row, int state) override;
@@ -70,7 +71,7 @@ private:
 
     display::LifeModel& active();
     const display::LifeModel& active() const;
-    void setupRandom(display::LifeModel& drawer, int columns, int rows);
+    void setupRandom(display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
     support::Result<> startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
                                     const char* memoryTrace);
     std::string birth() const;
