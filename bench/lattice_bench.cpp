@@ -393,7 +393,7 @@ void registerCases() {
 
 constexpr int kSweepSide = kLargeSide;
 constexpr int kSweepTimedSteps = 3;
-constexpr double kSweepMinTime = 0.05;  // seconds of timed memory steps per case
+constexpr double kSweepMinTime = 0.2;  // seconds of timed memory steps per case: enough turns for a quiet one
 constexpr double kSweepShareTarget = 0.5;     // memory step rate over plain step rate
 constexpr double kSweepExtraBytesPerCell = 4;  // the memory lattice's own bytes: at most tau + this
 // Function types: the two frequency choices and every other type's choice (excitable: rest
