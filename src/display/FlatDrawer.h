@@ -33,6 +33,12 @@ public:
         this->simulation_.step();
         return pictureOfActive();
     }
+    /// Steps as getEvolutionImage does, recording the step's counts, but draws nothing: for
+    /// steps whose pictures nobody sees.
+    void advance() {
+        this->simulation_.step();
+        this->simulation_.recordCounters();
+    }
     /// The picture of the active lattice as it is now, recording nothing: for cells set by
     /// hand between steps, which the next step's counts take in.
     graphics::Picture getCurrentImage() {

@@ -29,6 +29,18 @@ public:
 
     const PlaneT* plane() const { return frames_.plane(); }
 
+    /// Steps as getEvolutionImage does, recording the step's counts, but draws nothing: for
+    /// steps whose pictures nobody sees.
+    void advance() {
+        if (!frames_.plane()) return;
+        this->simulation_.step();
+        this->simulation_.recordCounters();
+    }
+    /// How many of the last steps' pictures show in the current one (IsometricFrames::stepsInView).
+    int stepsInView() const { return frames_.stepsInView(); }
+    /// The picture of the lattice as it stands with no earlier step behind it.
+    graphics::Picture restackedImage() { return frames_.restack(this->active().evolutionSpace()); }
+
 protected:
     template <class... Args>
     explicit IsometricDrawer(Args&&... modelArguments) : Model(std::forward<Args>(modelArguments)...) {}

@@ -8,6 +8,8 @@
 
 #include "automata/Grid.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -51,6 +53,32 @@ public:
         plane_->changeColors(grid);
         graphics::Picture picture = groundPicture();
         picture.copyShifted(previous_, plane_->deltaX(), plane_->deltaY());
+        plane_->stampInImage(picture);
+        previous_ = picture;
+        return picture;
+    }
+
+    /// How many of the last pictures still show in the current one: each step moves the older
+    /// blocks by (deltaX, deltaY), and blocks moved a whole picture's width or height are out of
+    /// it. 0 without a plane; -1 when nothing ever moves out.
+    int stepsInView() const {
+        if (!plane_) return 0;
+        const auto outAfter = [](int delta, int extent) {
+            return delta == 0 ? -1 : (extent + std::abs(delta) - 1) / std::abs(delta);
+        };
+        const int across = outAfter(plane_->deltaX(), w_);
+        const int down = outAfter(plane_->deltaY(), h_);
+        if (across < 0) return down;
+        if (down < 0) return across;
+        return std::min(across, down);
+    }
+
+    /// A new stack from `grid` alone, on the plane, size and background of the current one:
+    /// the picture of a lattice whose earlier steps were never drawn.
+    graphics::Picture restack(const automata::Grid& grid) {
+        if (!plane_) return graphics::Picture(w_, h_);
+        plane_->changeColors(grid);
+        graphics::Picture picture = groundPicture();
         plane_->stampInImage(picture);
         previous_ = picture;
         return picture;

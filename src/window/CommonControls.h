@@ -66,6 +66,8 @@ struct CommonControls {
     QComboBox* popupPaintState = nullptr;  ///< each item's data is the state it paints
     QPushButton* btnPresets = nullptr;
     QPushButton* btnShowLattice = nullptr;
+    QLineEdit* txtGoToStep = nullptr;
+    QPushButton* btnGoToStep = nullptr;
 };
 
 /// The controls both layouts name alike; a variant adds those its layout names its own way
@@ -112,6 +114,8 @@ CommonControls sharedControls(const Ui& ui) {
     c.popupPaintState = ui.popupPaintState;
     c.btnPresets = ui.btnPresets;
     c.btnShowLattice = ui.btnShowLattice;
+    c.txtGoToStep = ui.txtGoToStep;
+    c.btnGoToStep = ui.btnGoToStep;
     return c;
 }
 

@@ -13,12 +13,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -153,6 +155,8 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     });
     connect(c.btnStart, &QPushButton::clicked, this, &SimulatorController::start);
     connect(c.btnSameStart, &QPushButton::clicked, this, &SimulatorController::sameStart);
+    connect(c.btnGoToStep, &QPushButton::clicked, this, &SimulatorController::goToStep);
+    connect(c.txtGoToStep, &QLineEdit::returnPressed, this, &SimulatorController::goToStep);
     // Return in the seed field starts from the seed just typed.
     connect(c.txtSeed, &QLineEdit::returnPressed, this, &SimulatorController::start);
     connect(c.btnRun, &QPushButton::clicked, this, &SimulatorController::clickRun);
@@ -548,6 +552,64 @@ void SimulatorController::speedChanged() {
     ticks_.finish();
     animation_->stop();
     animation_->start(controls_.sliderSpeed->value(), hasLattice());
+}
+
+void SimulatorController::goToStep() {
+    ticks_.finish();
+    if (!hasLattice()) {
+        alert(QStringLiteral("There is no lattice to step yet: start a simulation first."));
+        return;
+    }
+    if (isAnimating(state_)) {
+        alert(QStringLiteral("Stop the simulation before going to a step."));
+        return;
+    }
+    const QString text = controls_.txtGoToStep->text().trimmed();
+    bool whole = false;
+    const qlonglong target = text.toLongLong(&whole);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!whole || !digitsOnly || target > std::numeric_limits<int>::max()) {
+        alert(QStringLiteral("The step to go to must be a whole number from 0 to %1.").arg(std::numeric_limits<int>::max()));
+        return;
+    }
+    const int now = activeStep();
+    if (target <= now) {
+        alert(QStringLiteral("The lattice is at step %1 already: Go to step runs forward only.").arg(now));
+        return;
+    }
+    const int steps = static_cast<int>(target - now);
+    // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
+    // steps are drawn (what the stack held before them has moved out of the picture by then).
+    const int inView = enable3D_ ? isometricStepsInView() : 0;
+    const int drawFrom = !enable3D_ ? steps : inView < 0 ? 0 : std::max(0, steps - inView);
+
+    QProgressDialog progress(QStringLiteral("Running to step %1…").arg(target), QStringLiteral("Cancel"), 0, steps, this);
+    // Nothing else may touch the lattice meanwhile, the lattice window included.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QImage last;
+    int made = 0;
+    for (; made < steps; ++made) {
+        if (sinceEvents.elapsed() >= 40) {
+            progress.setValue(made);
+            sinceEvents.restart();
+            if (progress.wasCanceled()) break;
+        }
+        if (made < drawFrom) {
+            advanceUndrawn();
+            continue;
+        }
+        last = evolutionImage();
+    }
+    progress.reset();
+    if (!enable3D_)
+        latticeView_->setImage(flatCurrentImage());
+    else  // cancelled before the steps drawn: a new stack from the step reached
+        latticeView_->setImage(made > drawFrom ? last : isometricRestacked());
+    writeCounters();
+    refreshPlot();
 }
 
 void SimulatorController::refreshEvolution() {

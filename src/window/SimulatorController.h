@@ -80,6 +80,10 @@ public:
     void clickStep();
     /// Ends any animation and empties the lattice: Idle.
     void clickClear();
+    /// Runs the lattice that stands still to the step typed in the Go to step field without
+    /// drawing the steps between (in 3D, only those whose blocks still show), with a progress
+    /// dialog whose Cancel stops at the last whole step; then the picture, counters and plot.
+    void goToStep();
     /// One step of the active drawer, shown with its counters, after any tick in flight: Step's
     /// and the animation's tick at once.
     void refreshEvolution();
@@ -128,6 +132,14 @@ protected:
     /// Run and Play: the panel's medium, thresholds or rule, colours and relief to the active drawer.
     virtual void applyPanel() = 0;
     virtual QImage evolutionImage() = 0;
+    /// A step of the active drawer, recorded as evolutionImage records it, with no picture.
+    virtual void advanceUndrawn() = 0;
+    /// The active lattice's step count.
+    virtual int activeStep() const = 0;
+    /// The isometric drawer: how many of the last steps show in its picture (-1: all), and its
+    /// picture of the lattice as it stands with no earlier step behind it.
+    virtual int isometricStepsInView() const = 0;
+    virtual QImage isometricRestacked() = 0;
     /// Clear: empties the drawer's lattice and counts its steps and population from 0 again, so
     /// that the step field, the plot and an exported history agree after it. The flat one
     /// answers its new initial picture.

@@ -262,6 +262,17 @@ QString Controller::historyCsv() const {
     return csv;
 }
 
+void Controller::advanceUndrawn() {
+    if (enable3D())
+        drawer3D_.advance();
+    else
+        drawer_.advance();
+}
+
+int Controller::activeStep() const { return active().getCurrentTime(); }
+int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
+QImage Controller::isometricRestacked() { return drawer3D_.restackedImage().image(); }
+
 QString Controller::startSettings(bool random) const {
     const auto& simulation = active().simulation();
     QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),

@@ -63,6 +63,10 @@ private:
     QImage flatCurrentImage() override;
     QString historyCsv() const override;
     QString startSettings(bool random) const override;
+    void advanceUndrawn() override;
+    int activeStep() const override;
+    int isometricStepsInView() const override;
+    QImage isometricRestacked() override;
     // The active lattice and the rule notation of patterns.
     const automata::Grid& activeGrid() const override;
     bool editActiveCell(int column, int row, int state) override;

@@ -228,6 +228,17 @@ QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image()
 
 const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
 
+void Controller::advanceUndrawn() {
+    if (enable3D())
+        drawer3D_.advance();
+    else
+        drawer_.advance();
+}
+
+int Controller::activeStep() const { return active().getCurrentTime(); }
+int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
+QImage Controller::isometricRestacked() { return drawer3D_.restackedImage().image(); }
+
 QString Controller::startSettings(bool random) const {
     const auto& simulation = active().simulation();
     QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),

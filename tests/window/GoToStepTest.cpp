@@ -1,0 +1,192 @@
+// Go to step: a jump ends where as many Steps end, picture and plot included, and Cancel stops
+// it at a whole step.
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "TestWindows.h"
+#include "window/ImageView.h"
+#include "window/quendra/Controller.h"
+#include "window/tolvika/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTimer>
+
+
+using automata::Grid;
+using testing_support::traceOf;
+
+namespace {
+
+// Where the two windows name their controls apart.
+template <class Controller>
+struct Names;
+template <>
+struct Names<quendra::Controller> {
+    static constexpr const char* start = "btnRandom";
+    static constexpr const char* threeD = "chkboxEnable3D";
+    static constexpr const char* step = "txtTimes";
+    static constexpr const char* plot = "imageViewPlot";
+};
+template <>
+struct Names<tolvika::Controller> {
+    static constexpr const char* start = "btnStart";
+    static constexpr const char* threeD = "chkBoxEnable3D";
+    static constexpr const char* step = "txtCounterTimes";
+    static constexpr const char* plot = "imgViewPlot";
+};
+
+// How a window is set up before its start.
+struct Setup {
+    const char* name;
+    bool memory;
+    int tau;
+    bool isometric;
+    int target = 9;  // the step jumped to
+};
+
+// Sets `controller` up as `setup` says and starts it from seed 11.
+template <class Controller>
+void startSeeded(Controller& controller, const Setup& setup) {
+    const auto child = [&controller](const char* name) {
+        QObject* found = controller.template findChild<QObject*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    traceOf([&] {
+        qobject_cast<QAbstractButton*>(child(setup.memory ? "rdoWithMemory" : "rdoWithoutMemory"))->click();
+        if (setup.memory) qobject_cast<QSlider*>(child("sliderTau"))->setValue(setup.tau);
+        auto* threeD = qobject_cast<QCheckBox*>(child(Names<Controller>::threeD));
+        if (threeD->isChecked() != setup.isometric) threeD->click();
+        if (setup.isometric) {
+            qobject_cast<QLineEdit*>(child("txtWidth"))->setText(QStringLiteral("24"));
+            qobject_cast<QLineEdit*>(child("txtHeight"))->setText(QStringLiteral("18"));
+        }
+        qobject_cast<QLineEdit*>(child("txtSeed"))->setText(QStringLiteral("11"));
+        qobject_cast<QAbstractButton*>(child(Names<Controller>::start))->click();
+    });
+}
+
+template <class Controller>
+class GoToStep : public testing_support::WindowTest<Controller> {
+protected:
+    using Base = testing_support::WindowTest<Controller>;
+
+    QImage lattice() { return this->controller.latticeView()->image(); }
+    QImage plot() { return this->template control<window::ImageView>(Names<Controller>::plot)->image(); }
+    QString field(const char* name) { return this->text(name); }
+    void goTo(const QString& step) {
+        this->type("txtGoToStep", step);
+        this->click("btnGoToStep");
+    }
+};
+
+using Windows = testing::Types<quendra::Controller, tolvika::Controller>;
+TYPED_TEST_SUITE(GoToStep, Windows);
+
+TYPED_TEST(GoToStep, EndsWhereAsManyStepsEnd) {
+    const Setup setups[] = {
+        {"flat, plain", false, 1, false},
+        {"flat, memory tau 3", true, 3, false},
+        {"3D, memory tau 2", true, 2, true},
+        // Further than the blocks of a step stay in view: the first steps are not drawn.
+        {"3D, plain, far", false, 1, true, 400},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        FakeDialogs otherDialogs;
+        TypeParam stepped(otherDialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+        traceOf([&] { testing_support::showTestWindows(stepped); });
+        startSeeded(stepped, setup);
+        startSeeded(this->controller, setup);
+        // Steps in one window; two Steps and a jump in the other, so that the jump starts from a
+        // lattice already under way.
+        for (int k = 0; k < setup.target; ++k)
+            traceOf([&] { stepped.template findChild<QAbstractButton*>(QStringLiteral("btnStep"))->click(); });
+        this->click("btnStep");
+        this->click("btnStep");
+        this->goTo(QString::number(setup.target));
+
+        EXPECT_EQ(this->field(Names<TypeParam>::step), QString::number(setup.target));
+        EXPECT_EQ(this->lattice(), stepped.latticeView()->image()) << "the picture after the jump";
+        EXPECT_EQ(this->plot(), stepped.template findChild<window::ImageView*>(QLatin1String(Names<TypeParam>::plot))->image());
+        const QRegularExpression counters(QStringLiteral("^txtCounter"));
+        for (QLineEdit* counter : this->controller.template findChildren<QLineEdit*>(counters))
+            EXPECT_EQ(counter->text(), stepped.template findChild<QLineEdit*>(counter->objectName())->text())
+                << counter->objectName().toStdString();
+        EXPECT_TRUE(this->dialogs.errors.isEmpty()) << this->dialogs.errors.join('\n').toStdString();
+        this->click("btnClear");
+    }
+}
+
+TYPED_TEST(GoToStep, IsRefusedWhereItCannotRun) {
+    this->goTo(QStringLiteral("5"));
+    ASSERT_EQ(this->dialogs.errors.size(), 1);
+    EXPECT_TRUE(this->dialogs.errors.back().contains(QStringLiteral("start a simulation first")));
+
+    this->click(Names<TypeParam>::start);
+    this->click("btnStep");
+    const struct {
+        const char* typed;
+        const char* says;
+    } refusals[] = {
+        {"1", "at step 1 already"},
+        {"0", "at step 1 already"},
+        {"", "a whole number from 0 to 2147483647"},
+        {"-4", "a whole number"},
+        {"3.5", "a whole number"},
+        {"2147483648", "a whole number"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.typed);
+        const qsizetype before = this->dialogs.errors.size();
+        this->goTo(QString::fromLatin1(refusal.typed));
+        ASSERT_EQ(this->dialogs.errors.size(), before + 1);
+        EXPECT_TRUE(this->dialogs.errors.back().contains(QString::fromLatin1(refusal.says)))
+            << this->dialogs.errors.back().toStdString();
+        EXPECT_EQ(this->field(Names<TypeParam>::step).toInt(), 1);
+    }
+    this->click("btnRun");
+    this->goTo(QStringLiteral("50"));
+    EXPECT_TRUE(this->dialogs.errors.back().contains(QStringLiteral("Stop the simulation")));
+    this->click("btnRun");
+}
+
+TYPED_TEST(GoToStep, CancelStopsAtAWholeStepThatEverythingShows) {
+    startSeeded(this->controller, {"3D, memory tau 32", true, 32, true});
+    // Cancel, pressed once the progress dialog takes the events; the jump would take minutes.
+    bool cancelled = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* progress = this->controller.template findChild<QProgressDialog*>()) {
+            progress->cancel();
+            cancelled = true;
+            timer.stop();
+        }
+    });
+    timer.start(50);
+    this->goTo(QStringLiteral("2000000000"));
+    ASSERT_TRUE(cancelled);
+    const int reached = this->field(Names<TypeParam>::step).toInt();
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, 2000000000);
+    // The counters add up to the lattice and the picture is there.
+    const QRegularExpression counters(QStringLiteral("^txtCounter"));
+    int total = 0;
+    for (QLineEdit* counter : this->controller.template findChildren<QLineEdit*>(counters))
+        if (counter->objectName() != QLatin1String(Names<TypeParam>::step)) total += counter->text().toInt();
+    EXPECT_EQ(total, 24 * 18);
+    EXPECT_FALSE(this->lattice().isNull());
+    // The lattice goes on from there: one more step is the next step.
+    this->click("btnStep");
+    EXPECT_EQ(this->field(Names<TypeParam>::step).toInt(), reached + 1);
+}
+
+}  // namespace
