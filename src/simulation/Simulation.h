@@ -7,6 +7,7 @@
 #include "support/Result.h"
 #include "support/Trace.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -64,7 +65,10 @@ public:
     }
 
     int latticeType() const { return latticeType_; }
-    void setLatticeType(int type) { latticeType_ = type; }
+    void setLatticeType(int type) {
+        latticeType_ = type;
+        forgetSteps();
+    }
 
     Plain& active() { return latticeType_ != kPlain ? memory_ : plain_; }
     const Plain& active() const { return latticeType_ != kPlain ? memory_ : plain_; }
@@ -82,6 +86,7 @@ public:
     /// next draws.
     void startRandom(int columns, int rows, const Rule& rule, const Densities& densities,
                      std::optional<unsigned> seed = std::nullopt) {
+        forgetSteps();
         latticeType_ = kPlain;
         A::applyRule(plain_, rule);
         support::trace("Dimensions %d %d\n", columns, rows);
@@ -94,6 +99,7 @@ public:
     /// before sizing, so the memory table is built for it. `seed` as for startRandom.
     void startRandomWithMemory(int columns, int rows, int tau, int functionType, const Rule& rule,
                                const Densities& densities, std::optional<unsigned> seed = std::nullopt) {
+        forgetSteps();
         latticeType_ = kWithMemory;
         A::applyRule(memory_, rule);
         memory_.setFunctionType(functionType);
@@ -106,6 +112,7 @@ public:
     /// memory file on the memory lattice, which becomes active. On failure nothing changes, not
     /// even which lattice is active.
     support::Result<> startFromFile(automata::ConfigContent&& content, const Rule& rule, int functionType) {
+        forgetSteps();
         if (content.check.fileType == automata::kPlainFile) {
             latticeType_ = kPlain;
             A::applyRule(plain_, rule);
@@ -134,6 +141,7 @@ public:
     /// Makes the plain lattice active with `rule`, carrying the cells over from the memory
     /// lattice when that was active. The plain lattice's counters follow at its next step.
     void switchToPlain(const Rule& rule) {
+        forgetSteps();
         if (latticeType_ != kPlain) {
             plain_.setDimensions(memory_.getRing(), memory_.getLines());
             plain_.changeSpace(memory_.evolutionSpace());
@@ -146,6 +154,7 @@ public:
     /// cells over from the plain lattice when that was active; the memory then starts from those
     /// cells, so the first step with memory sees them rather than an empty history.
     void switchToMemory(const Rule& rule, int tau, int functionType) {
+        forgetSteps();
         if (order_.typeOnSwitch == TypeOnSwitch::BeforeCarry) memory_.setFunctionType(functionType);
         if (latticeType_ == kPlain) {
             memory_.setDimensions(plain_.getRing(), plain_.getLines(), tau);
@@ -161,22 +170,29 @@ public:
 
     /// Makes the plain lattice active with a new rule; its cells are not carried over.
     void changePlainRule(const Rule& rule) {
+        forgetSteps();
         latticeType_ = kPlain;
         A::applyRule(plain_, rule);
     }
 
     /// One step of the active lattice, unless it has no cells yet.
     void step() {
-        if (hasCells()) active().evolution();
+        if (!hasCells()) return;
+        keepForBack();
+        active().evolution();
     }
 
     /// Every cell of the active lattice in state 0; its step count stays.
-    void clear() { active().clear(); }
+    void clear() {
+        forgetSteps();
+        active().clear();
+    }
 
     /// Counts the active lattice's steps from 0 again, from its cells as they are now, and
     /// restarts the population history with one entry for them. A memory starts afresh too,
     /// as after a change of depth.
     void restartSteps() {
+        forgetSteps();
         if (latticeType_ == kPlain)
             plain_.setTimes(0);
         else
@@ -187,7 +203,10 @@ public:
 
     /// Sets one cell of the active lattice between steps: the counters and the memory follow,
     /// the step count and the history lists do not. False outside the lattice or for no state.
-    bool setCell(int column, int row, int state) { return active().setCell(column, row, state); }
+    bool setCell(int column, int row, int state) {
+        forgetSteps();
+        return active().setCell(column, row, state);
+    }
 
     /// Writes the active lattice to `path`: a plain or a memory file.
     support::Result<> save(const std::filesystem::path& path) const { return active().write(path); }
@@ -196,6 +215,7 @@ public:
     /// the last restart. The lists stay the same objects for the simulation's life.
     const std::vector<double>& history(std::size_t list) const { return history_[list]; }
     void restartHistory() {
+        forgetSteps();
         for (std::vector<double>& list : history_) list.clear();
     }
     /// Appends the active lattice's counts to the lists.
@@ -203,9 +223,111 @@ public:
         for (std::size_t k = 0; k < kLists; ++k) history_[k].push_back(counter(A::kRecorded[k]));
     }
     /// Replaces list `list` whole.
-    void setHistory(std::size_t list, std::vector<double> entries) { history_[list] = std::move(entries); }
+    void setHistory(std::size_t list, std::vector<double> entries) {
+        forgetSteps();
+        history_[list] = std::move(entries);
+    }
+
+    // ---- Going back ----------------------------------------------------------------------
+    // Back restores an earlier step from a copy of the lattice kept every few steps (a
+    // keyframe) and steps again from there to the step asked for: the steps are deterministic,
+    // so a step costs no copy of its own. Anything but a step (a start, an edit, a new rule or
+    // medium) starts the keyframes afresh, and Back goes no further back than that.
+
+    /// Keeps copies for Back within `bytes` in all, spaced so that they reach about `steps`
+    /// steps back, or none with `bytes` 0.
+    void setBackLimits(std::size_t bytes, int steps) {
+        backBytes_ = bytes;
+        backSteps_ = std::max(steps, 1);
+        forgetSteps();
+    }
+    /// The earliest step Back can restore; -1 when none can be (never stepped since the last
+    /// change, or one copy of the lattice would not fit the limit).
+    int earliestStepBack() const { return keyframes_.empty() ? -1 : keyframes_.front().step; }
+    /// Bytes the copies kept for Back hold now.
+    std::size_t backBytes() const { return keyframes_.size() * keyframeBytes_; }
+    /// Steps between two copies kept for Back.
+    int keyframeInterval() const { return interval_; }
+
+    /// Restores the last copy kept at or before step `step` (at least earliestStepBack()), with
+    /// the population history as it was then, and drops every later one: the lattice is then
+    /// at that copy's step, which it answers, and steps from there as it did before. -1, and
+    /// nothing changes, when no copy is that early.
+    int restoreAtOrBefore(int step) {
+        std::size_t k = keyframes_.size();
+        while (k > 0 && keyframes_[k - 1].step > step) --k;
+        if (k == 0) return -1;
+        keyframes_.resize(k);
+        const Keyframe& frame = keyframes_.back();
+        latticeType_ = frame.latticeType;
+        if (latticeType_ != kPlain)
+            memory_ = *frame.memory;
+        else
+            plain_ = *frame.plain;
+        for (std::size_t list = 0; list < kLists; ++list) history_[list].resize(frame.historyLength);
+        sinceKeyframe_ = 0;
+        return frame.step;
+    }
 
 private:
+    struct Keyframe {
+        int step = 0;
+        int latticeType = kPlain;
+        std::size_t historyLength = 0;
+        std::optional<Plain> plain;
+        std::optional<Memory> memory;
+    };
+
+    // Before each step: a copy of the lattice as it stands when the last one is `interval_`
+    // steps old, or when something but a step changed it; the oldest go beyond the limits.
+    void keepForBack() {
+        if (backBytes_ == 0) return;
+        if (!keyframes_.empty() && ++sinceKeyframe_ < interval_) return;
+        if (keyframes_.empty()) {
+            // Copies of this lattice: as many as the bytes allow, spaced to reach backSteps_.
+            keyframeBytes_ = latticeBytes();
+            const std::size_t fit = backBytes_ / std::max<std::size_t>(keyframeBytes_, 1);
+            if (fit == 0) return;
+            keep_ = fit;
+            const std::size_t spacing = (static_cast<std::size_t>(backSteps_) + fit - 1) / fit;
+            interval_ = std::max(kMinInterval, static_cast<int>(spacing));
+        }
+        Keyframe frame;
+        frame.step = times();
+        frame.latticeType = latticeType_;
+        frame.historyLength = history_[0].size();
+        if (latticeType_ != kPlain)
+            frame.memory = memory_;
+        else
+            frame.plain = plain_;
+        if (keyframes_.size() == keep_) keyframes_.erase(keyframes_.begin());
+        keyframes_.push_back(std::move(frame));
+        sinceKeyframe_ = 0;
+    }
+
+    void forgetSteps() {
+        keyframes_.clear();
+        sinceKeyframe_ = 0;
+    }
+
+    // What a copy of the active lattice holds: its grid, with memory its history too.
+    std::size_t latticeBytes() const {
+        const std::size_t cells = active().evolutionSpace().size();
+        if (latticeType_ == kPlain) return cells;
+        return cells * static_cast<std::size_t>(1 + memory_.getTau() + kStates - 1);
+    }
+
+    // A copy is about as dear as a step, so copies come no closer than this.
+    static constexpr int kMinInterval = 32;
+
+    std::vector<Keyframe> keyframes_;
+    std::size_t backBytes_ = 0;
+    int backSteps_ = 1;
+    std::size_t keyframeBytes_ = 0;
+    std::size_t keep_ = 0;
+    int interval_ = kMinInterval;
+    int sinceKeyframe_ = 0;
+
     // Sizing and the memory table draw nothing, so a seed set here reaches the cells' draws.
     static void seedBeforeDrawing(std::optional<unsigned> seed) {
         if (seed) std::srand(*seed);

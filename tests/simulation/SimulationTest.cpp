@@ -153,3 +153,108 @@ TEST(ExcitableSimulation, OnlyTheFlatOrderAnnouncesFileStarts) {
 }
 
 }  // namespace
+
+// ---- Going back --------------------------------------------------------------------------
+
+// The whole state a step changes: the cells, with memory every entry of the history, the step
+// count, the counters and the population history.
+template <class Sim>
+std::string fullStateOf(const Sim& sim) {
+    std::string state = stateOf(sim);
+    for (int s = 0; s < Sim::kStates; ++s) state += " count " + std::to_string(sim.counter(s));
+    if (sim.latticeType() != simulation::kPlain)
+        for (const automata::Grid* layer : sim.memoryLattice().history().layers())
+            for (const std::string& row : rowsOf(*layer)) state += " " + row;
+    for (std::size_t k = 0; k < Sim::kLists; ++k)
+        for (double entry : sim.history(k)) state += " " + std::to_string(entry);
+    return state;
+}
+
+// One step as a window makes it: the step, then its history entry.
+template <class Sim>
+void stepOnce(Sim& sim) {
+    sim.step();
+    sim.recordCounters();
+}
+
+// Back to step `step` as the window goes there: the copy at or before it, then steps again.
+template <class Sim>
+void goBackTo(Sim& sim, int step) {
+    const int restored = sim.restoreAtOrBefore(step);
+    ASSERT_GE(restored, 0) << "no copy at or before step " << step;
+    ASSERT_LE(restored, step);
+    for (int k = restored; k < step; ++k) stepOnce(sim);
+}
+
+TYPED_TEST(EitherSimulation, BackThenForwardRetracesEveryStep) {
+    for (const int tau : {0, 1, 2, 32}) {  // 0: without memory
+        SCOPED_TRACE(testing::Message() << "tau " << tau);
+        TypeParam sim;
+        // Room for three copies, so that the first ones are dropped and Back crosses the rest.
+        const auto perCell = static_cast<std::size_t>(tau == 0 ? 1 : tau + TypeParam::kStates);
+        const std::size_t copy = std::size_t{19} * 17 * perCell;
+        sim.setBackLimits(3 * copy, 60);
+        traceOf([&] {
+            std::srand(3);
+            if (tau == 0)
+                sim.startRandom(19, 17, this->rule(), this->densities());
+            else
+                sim.startRandomWithMemory(19, 17, tau, 1, this->rule(), this->densities());
+            sim.restartHistory();
+            sim.recordCounters();
+        });
+        constexpr int kSteps = 120;
+        std::vector<std::string> states{fullStateOf(sim)};
+        traceOf([&] {
+            for (int k = 1; k <= kSteps; ++k) {
+                stepOnce(sim);
+                states.push_back(fullStateOf(sim));
+            }
+        });
+        const int earliest = sim.earliestStepBack();
+        ASSERT_GE(earliest, 0);
+        ASSERT_GT(earliest, 0) << "the oldest copies were dropped";
+        ASSERT_LT(earliest, kSteps - 32) << "Back reaches back at least one copy's spacing";
+        traceOf([&] {
+            // One step back at a time, down to the earliest step kept, each equal to the first run.
+            for (int step = kSteps - 1; step >= earliest; --step) {
+                goBackTo(sim, step);
+                ASSERT_EQ(fullStateOf(sim), states[static_cast<std::size_t>(step)]) << "back at step " << step;
+            }
+            // Then forward again: the same steps, with copies kept again on the way.
+            for (int step = earliest + 1; step <= kSteps; ++step) {
+                stepOnce(sim);
+                ASSERT_EQ(fullStateOf(sim), states[static_cast<std::size_t>(step)]) << "forward at step " << step;
+            }
+            // And back again from there, across copies made on the way forward.
+            goBackTo(sim, kSteps - 40);
+            EXPECT_EQ(fullStateOf(sim), states[kSteps - 40]);
+        });
+        EXPECT_LE(sim.backBytes(), 3 * copy);
+    }
+}
+
+TYPED_TEST(EitherSimulation, BackStopsAtAnythingButAStep) {
+    TypeParam sim;
+    sim.setBackLimits(std::size_t{1} << 20, 1000);
+    EXPECT_EQ(sim.earliestStepBack(), -1) << "nothing to go back to before a start";
+    traceOf([&] {
+        sim.startRandom(10, 10, this->rule(), this->densities());
+        for (int k = 0; k < 40; ++k) stepOnce(sim);
+    });
+    EXPECT_EQ(sim.earliestStepBack(), 0);
+    // An edit starts the copies afresh: Back reaches the edit, not the start.
+    sim.setCell(2, 3, 1);
+    EXPECT_EQ(sim.earliestStepBack(), -1);
+    traceOf([&] { stepOnce(sim); });
+    EXPECT_EQ(sim.earliestStepBack(), 40);
+    EXPECT_EQ(sim.restoreAtOrBefore(39), -1);
+    // No limit, no copies: a lattice never copies for Back unless its window asks.
+    TypeParam plain;
+    traceOf([&] {
+        plain.startRandom(10, 10, this->rule(), this->densities());
+        stepOnce(plain);
+    });
+    EXPECT_EQ(plain.earliestStepBack(), -1);
+    EXPECT_EQ(plain.backBytes(), 0u);
+}
