@@ -45,15 +45,11 @@ int runPlotCommand(const char* program, std::span<const std::string> args) {
         return 0;
     }
 
-    // Everything that can be wrong with the files named is found before anything is drawn.
+    // The CSV is read and checked whole before Qt starts.
     const support::Result<std::string> csv = readWholeFile(arguments.input);
     if (!csv) return refuse(csv.error());
     const support::Result<PlotTable> table = tabulate(*csv, arguments.request, arguments.input.string());
     if (!table) return refuse(table.error());
-    removeTemporariesOnSignal();
-    OutputFile output;
-    if (support::Result<> opened = output.open(arguments.output); !opened) return refuse(opened.error());
-
     // Qt's notes, such as the runtime folder it had to choose, would crowd a standard error that
     // carries one line per problem; its errors still show.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -81,6 +77,12 @@ int runPlotCommand(const char* program, std::span<const std::string> args) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return failed("cannot encode the picture as PNG");
+
+    // The output is made only now: Qt's start, which ends the program on a platform that cannot
+    // start, comes before any file of ours is on disk.
+    removeTemporariesOnSignal();
+    OutputFile output;
+    if (support::Result<> opened = output.open(arguments.output); !opened) return refuse(opened.error());
     // A short write leaves the stream's error set, which the commit reports.
     std::fwrite(png.constData(), 1, static_cast<std::size_t>(png.size()), output.stream());
     if (support::Result<> committed = output.commit(); !committed) return failed(committed.error());

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QString>
 
@@ -168,7 +167,7 @@ struct Frame {
     int top = 0;  ///< first row below the title lines
     int margin = 0;
 
-    Frame(const PictureOptions& options)
+    explicit Frame(const PictureOptions& options)
         : fonts(options.width, options.height), image(options.width, options.height, QImage::Format_RGB32) {
         image.fill(kBackground);
         margin = fonts.size;
