@@ -158,4 +158,45 @@ TEST(PlotProgram, TheSweepRunsWithoutAnyQtPlatformAndBothHelpsTellOfThePlot) {
     EXPECT_NE(plotHelp.out.find("  --share "), std::string::npos);
 }
 
+// The manual's two example plots, run as a user copies them, on smaller lattices and fewer steps.
+TEST(PlotProgram, TheManualsExamplesMakeTheirPictures) {
+    const std::string manual = readText(VORLANE_SWEEP_MANUAL);
+    const std::size_t section = manual.find("## Pictures of a sweep");
+    ASSERT_NE(section, std::string::npos) << VORLANE_SWEEP_MANUAL;
+    const std::string text = manual.substr(section, manual.find("\n## ", section) - section);
+    std::vector<std::string> blocks;
+    const std::string open = "```sh\n";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find("```", at);
+        blocks.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    ASSERT_EQ(blocks.size(), 2u) << "a heatmap and a line";
+
+    const std::vector<std::pair<std::string, std::string>> smaller{
+        {"--rows 100 --columns 100", "--rows 16 --columns 16"}, {"--rows 128 --columns 128", "--rows 16 --columns 16"},
+        {"--steps 300", "--steps 30"}, {"--steps 500", "--steps 30"}};
+    ScratchFolder folder;
+    fs::create_directory(folder.path() / "bin");
+    fs::create_symlink(kProgram, folder.path() / "bin" / "vorlane-sweep");
+    for (std::string block : blocks) {
+        SCOPED_TRACE(block);
+        for (const auto& [from, to] : smaller) {
+            const std::size_t at = block.find(from);
+            if (at != std::string::npos) block.replace(at, from.size(), to);
+        }
+        EXPECT_NE(block.find("--rows 16 --columns 16"), std::string::npos) << "a lattice the test did not make smaller";
+        folder.write("example.sh", block);
+        const std::string command = "cd " + sweep_testing::shellQuoted(folder.path().string()) +
+                                    " && PATH=\"$PWD/bin:$PATH\" bash -e example.sh </dev/null >example.out 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << folder.read("example.out");
+        EXPECT_EQ(folder.read("example.out"), "");
+    }
+    for (const char* name : {"thresholds.png", "memory.png"}) {
+        const QImage picture(QString::fromStdString((folder.path() / name).string()));
+        EXPECT_EQ(picture.size(), QSize(900, 700)) << name;
+    }
+}
+
 }  // namespace
