@@ -1,5 +1,8 @@
 #include "sweep/Arguments.h"
 
+#include "sweep/CommandLine.h"
+#include "sweep/PlotArguments.h"
+
 #include "automata/ConfigFile.h"
 #include "automata/Limits.h"
 
@@ -250,31 +253,10 @@ CheckedConfig checkConfig(const std::filesystem::path& path, Simulator simulator
 using Options = std::map<std::string, std::string, std::less<>>;
 
 Options optionsOf(std::span<const std::string> args) {
+    const support::Result<CommandLine> line = readCommandLine(args, {kValueOptions, kFlags, {}, 0});
+    if (!line) fail(line.error());
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string name;
-        std::optional<std::string> value;
-        if (arg == "-o") {
-            name = "output";
-        } else if (arg.starts_with("--") && arg.size() > 2) {
-            const std::size_t equals = arg.find('=');
-            name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            if (equals != std::string::npos) value = arg.substr(equals + 1);
-        } else {
-            fail("unexpected argument " + inQuotes(arg));
-        }
-        const bool takesValue = kValueOptions.contains(name);
-        if (!takesValue && !kFlags.contains(name)) fail("unknown option " + inQuotes(arg));
-        if (takesValue && !value) {
-            // An option name where a value belongs means the value was forgotten.
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) fail("--" + name + " needs a value");
-            value = args[++i];
-        }
-        if (!takesValue && value) fail("--" + name + " takes no value");
-        if (options.contains(name)) fail("--" + name + " is given twice");
-        options[name] = value.value_or("");
-    }
+    for (const auto& [name, values] : line->options) options[name] = values.front();
     return options;
 }
 
@@ -433,6 +415,7 @@ support::Result<ParsedArguments> parseArguments(std::span<const std::string> arg
 
 std::string usage() {
     return R"(Usage: vorlane-sweep --simulator quendra|tolvika --steps N [options]
+  or:  )" + std::string(kPlotUsageLine) + R"(
 
 Runs Quendra's excitable medium or Tolvika's Life-like automaton without a window, once for
 every combination of the listed parameter values and every start, and writes one CSV row per run.
@@ -488,7 +471,13 @@ combination, start, step (0 the start) and the count of every state.
 
 Exit status: 0 when every run was written, 1 when the sweep failed while running, 2 for bad
 arguments (then nothing is run).
-)";
+
+Pictures of a sweep
+  'vorlane-sweep plot' draws a rows CSV as a PNG: a heatmap of a column over two parameters, or
+  a line over one with the spread of the starts. 'vorlane-sweep plot --help' tells more.
+
+Plot options
+)" + plotOptions();
 }
 
 }  // namespace sweep

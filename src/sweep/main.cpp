@@ -1,6 +1,8 @@
-// vorlane-sweep: the automata without windows, over a grid of parameters, written as CSV.
+// vorlane-sweep: the automata without windows, over a grid of parameters, written as CSV; and
+// `vorlane-sweep plot`, such a CSV drawn as a picture.
 #include "sweep/Arguments.h"
 #include "sweep/OutputFile.h"
+#include "sweep/PlotCommand.h"
 #include "sweep/Progress.h"
 #include "sweep/SweepRunner.h"
 #include "support/Trace.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
     support::setTraceEnabled(false);
 
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The only command that draws, and the only one that starts Qt.
+    if (!args.empty() && args.front() == "plot") return sweep::runPlotCommand(argv[0], std::span(args).subspan(1));
     const support::Result<sweep::ParsedArguments> read = sweep::parseArguments(args);
     if (!read) return badArguments(read.error());
     const sweep::ParsedArguments& parsed = *read;
