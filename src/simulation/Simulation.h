@@ -288,9 +288,10 @@ private:
             keyframeBytes_ = latticeBytes();
             const std::size_t fit = backBytes_ / std::max<std::size_t>(keyframeBytes_, 1);
             if (fit == 0) return;
-            keep_ = fit;
             const std::size_t spacing = (static_cast<std::size_t>(backSteps_) + fit - 1) / fit;
             interval_ = std::max(kMinInterval, static_cast<int>(spacing));
+            // No more copies than reach backSteps_ back from between two of them.
+            keep_ = std::min(fit, static_cast<std::size_t>((backSteps_ + interval_ - 1) / interval_ + 1));
         }
         Keyframe frame;
         frame.step = times();

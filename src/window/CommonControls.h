@@ -46,6 +46,7 @@ struct CommonControls {
     QPushButton* btnRun = nullptr;
     QPushButton* btnPlay = nullptr;
     QPushButton* btnStep = nullptr;
+    QPushButton* btnBack = nullptr;
     QPushButton* btnPause = nullptr;
     QPushButton* btnClear = nullptr;
     QSlider* sliderSpeed = nullptr;
@@ -96,6 +97,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.btnRun = ui.btnRun;
     c.btnPlay = ui.btnPlay;
     c.btnStep = ui.btnStep;
+    c.btnBack = ui.btnBack;
     c.btnPause = ui.btnPause;
     c.btnClear = ui.btnClear;
     c.sliderSpeed = ui.sliderSpeed;

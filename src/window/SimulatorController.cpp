@@ -163,6 +163,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnPlay, &QPushButton::clicked, this, &SimulatorController::clickPlay);
     connect(c.btnPause, &QPushButton::clicked, this, &SimulatorController::clickPause);
     connect(c.btnStep, &QPushButton::clicked, this, &SimulatorController::clickStep);
+    connect(c.btnBack, &QPushButton::clicked, this, &SimulatorController::clickBack);
     connect(c.btnClear, &QPushButton::clicked, this, &SimulatorController::clickClear);
     connect(c.sliderSpeed, &QSlider::valueChanged, this, &SimulatorController::speedChanged);
     connect(c.sliderTau, &QSlider::valueChanged, c.txtTau, [field = c.txtTau](int tau) { field->setText(QString::number(tau)); });
@@ -204,6 +205,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     } keys[] = {
         {c.btnRun, QKeySequence(Qt::Key_Return), QStringLiteral("Run or stop the animation"), false},
         {c.btnStep, QKeySequence(Qt::Key_Space), QStringLiteral("One step"), false},
+        {c.btnBack, QKeySequence(Qt::Key_Backspace), QStringLiteral("One step back"), true},
         {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice"), true},
         {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice"), true},
         {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step"), true},
@@ -497,6 +499,7 @@ void SimulatorController::enter(RunState state) {
         animation_->stop();
     QWidget* focus = focusWidget();
     runButtons_.show(state);
+    offerBack();
     // A run button that disables itself with the focus (Clear, Pause) would pass it on to the
     // next control, the speed buttons, where Space changes the speed: the window keeps it, so
     // that Return and Space go on meaning Run and Step.
@@ -531,6 +534,31 @@ void SimulatorController::clickStep() {
     refreshEvolution();
     refreshPlot();
     revealLattice();
+}
+
+void SimulatorController::clickBack() {
+    ticks_.finish();
+    if (isAnimating(state_) || !hasLattice()) return;
+    const int earliest = earliestStepBack();
+    const int target = activeStep() - 1;
+    if (earliest < 0 || target < earliest) return;
+    // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
+    // steps too, so those steps are drawn again, on a stack started just before them.
+    const int inView = enable3D_ ? isometricStepsInView() : 0;
+    const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
+    int at = restoreAtOrBefore(drawFrom);
+    for (; at < drawFrom; ++at) advanceUndrawn();
+    QImage picture = enable3D_ ? isometricRestacked() : flatCurrentImage();
+    for (; at < target; ++at) picture = evolutionImage();
+    latticeView_->setImage(picture);
+    writeCounters();
+    refreshPlot();
+    offerBack();
+}
+
+void SimulatorController::offerBack() {
+    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestStepBack() : -1;
+    controls_.btnBack->setEnabled(earliest >= 0 && activeStep() > earliest);
 }
 
 void SimulatorController::clickClear() {
@@ -610,6 +638,7 @@ void SimulatorController::goToStep() {
         latticeView_->setImage(made > drawFrom ? last : isometricRestacked());
     writeCounters();
     refreshPlot();
+    offerBack();
 }
 
 void SimulatorController::refreshEvolution() {
@@ -632,6 +661,7 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
 void SimulatorController::showEvolution(const QImage& picture) {
     latticeView_->setImage(picture);
     writeCounters();
+    offerBack();
     if (!animation_->isActive()) return;
     animation_->count();
     // Started from the event loop, never from inside an action that waits for this tick.
@@ -734,6 +764,7 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
 void SimulatorController::showEdits() {
     latticeView_->setImage(flatCurrentImage());
     writeCounters();
+    offerBack();
 }
 
 }  // namespace window

@@ -78,6 +78,9 @@ public:
     void clickPause();
     /// One step, then the plot.
     void clickStep();
+    /// The step before, as it was: cells, memory, counters, step count, picture and plot, while
+    /// the lattice stands still and Back can reach that step.
+    void clickBack();
     /// Ends any animation and empties the lattice: Idle.
     void clickClear();
     /// Runs the lattice that stands still to the step typed in the Go to step field without
@@ -103,6 +106,11 @@ protected:
 
     /// Connects the common controls to the actions; the variant calls it once its layout exists.
     void wireCommonControls(const CommonControls& controls);
+
+    /// How far Back reaches in each drawer's lattice: about this many steps, within this many
+    /// bytes of copies, whichever is less.
+    static constexpr int kBackSteps = 1000;
+    static constexpr std::size_t kBackBytes = std::size_t{256} << 20;
 
     /// The medium chosen (0 without memory, 1 with) and whether the last Start chose 3D, which
     /// makes the isometric drawer the active one.
@@ -140,6 +148,10 @@ protected:
     /// picture of the lattice as it stands with no earlier step behind it.
     virtual int isometricStepsInView() const = 0;
     virtual QImage isometricRestacked() = 0;
+    /// Back in the active lattice (simulation::Simulation): the earliest step it can restore,
+    /// and the restore of the copy at or before `step`, answering that copy's step.
+    virtual int earliestStepBack() const = 0;
+    virtual int restoreAtOrBefore(int step) = 0;
     /// Clear: empties the drawer's lattice and counts its steps and population from 0 again, so
     /// that the step field, the plot and an exported history agree after it. The flat one
     /// answers its new initial picture.
@@ -194,6 +206,8 @@ private:
     /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.
     bool sizeAccepted(int columns, int rows);
     void refreshPlot();
+    /// Back is offered while the lattice stands still at a step after the earliest it can reach.
+    void offerBack();
     bool hasLattice() const { return activeGrid().size() > 0; }
 
     void clickButtonsConfig(int tag);

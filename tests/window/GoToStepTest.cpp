@@ -1,5 +1,5 @@
-// Go to step: a jump ends where as many Steps end, picture and plot included, and Cancel stops
-// it at a whole step.
+// Go to step and Back: a jump ends where as many Steps end and Back returns to where each Step
+// was, picture and plot included; a cancelled jump stops at a whole step.
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
@@ -187,6 +187,62 @@ TYPED_TEST(GoToStep, CancelStopsAtAWholeStepThatEverythingShows) {
     // The lattice goes on from there: one more step is the next step.
     this->click("btnStep");
     EXPECT_EQ(this->field(Names<TypeParam>::step).toInt(), reached + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Back: each step back shows what the same step showed on the way forward.
+TYPED_TEST(GoToStep, BackShowsEachEarlierStepAsItWas) {
+    const Setup setups[] = {
+        {"flat, memory tau 2", true, 2, false},
+        {"3D, memory tau 32", true, 32, true},
+        // Further back than the copies are apart, in 3D further than the blocks stay in view.
+        {"3D, plain, far", false, 1, true, 150},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        startSeeded(this->controller, setup);
+        auto* back = this->template control<QAbstractButton>("btnBack");
+        EXPECT_FALSE(back->isEnabled()) << "nothing to go back to at the start";
+        struct Seen {
+            QImage lattice;
+            QImage plot;
+            QString step;
+        };
+        std::vector<Seen> seen;
+        const int steps = std::max(setup.target, 40);
+        for (int k = 1; k <= steps; ++k) {
+            this->click("btnStep");
+            seen.push_back({this->lattice(), this->plot(), this->field(Names<TypeParam>::step)});
+        }
+        for (int k = steps - 1; k >= 1; --k) {
+            ASSERT_TRUE(back->isEnabled()) << "at step " << k + 1;
+            this->click("btnBack");
+            const Seen& then = seen[static_cast<std::size_t>(k - 1)];
+            ASSERT_EQ(this->field(Names<TypeParam>::step), then.step);
+            ASSERT_EQ(this->lattice(), then.lattice) << "the picture at step " << k;
+            ASSERT_EQ(this->plot(), then.plot) << "the plot at step " << k;
+        }
+        // Stepping after going back goes on from there, as the first time.
+        this->click("btnStep");
+        EXPECT_EQ(this->lattice(), seen[1].lattice);
+        EXPECT_TRUE(this->dialogs.errors.isEmpty()) << this->dialogs.errors.join('\n').toStdString();
+        this->click("btnClear");
+        EXPECT_FALSE(back->isEnabled()) << "Clear starts the steps afresh";
+    }
+}
+
+TYPED_TEST(GoToStep, BackWaitsWhileTheLatticeRuns) {
+    startSeeded(this->controller, {"flat, plain", false, 1, false});
+    this->click("btnStep");
+    auto* back = this->template control<QAbstractButton>("btnBack");
+    EXPECT_TRUE(back->isEnabled());
+    this->click("btnRun");
+    EXPECT_FALSE(back->isEnabled());
+    this->click("btnRun");
+    EXPECT_TRUE(back->isEnabled());
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.txtTimes = ui_->txtTimes;
     c.plotView = ui_->imageViewPlot;
     wireCommonControls(c);
+    for (auto* simulation : {&drawer_.simulation(), &drawer3D_.simulation()})
+        simulation->setBackLimits(kBackBytes, kBackSteps);
 }
 
 Controller::~Controller() { stopTicking(); }
@@ -272,6 +274,8 @@ void Controller::advanceUndrawn() {
 int Controller::activeStep() const { return active().getCurrentTime(); }
 int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
 QImage Controller::isometricRestacked() { return drawer3D_.restackedImage().image(); }
+int Controller::earliestStepBack() const { return active().simulation().earliestStepBack(); }
+int Controller::restoreAtOrBefore(int step) { return active().simulation().restoreAtOrBefore(step); }
 
 QString Controller::startSettings(bool random) const {
     const auto& simulation = active().simulation();

@@ -65,6 +65,8 @@ private:
     int activeStep() const override;
     int isometricStepsInView() const override;
     QImage isometricRestacked() override;
+    int earliestStepBack() const override;
+    int restoreAtOrBefore(int step) override;
     // The active lattice and the rule notation of patterns.
     const automata::Grid& activeGrid() const override;
     bool editActiveCell(int column, int row, int state) override;
