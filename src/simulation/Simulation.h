@@ -293,15 +293,29 @@ private:
             // No more copies than reach backSteps_ back from between two of them.
             keep_ = std::min(fit, static_cast<std::size_t>((backSteps_ + interval_ - 1) / interval_ + 1));
         }
+        // The oldest copy, once dropped, takes the new one: assigned over, its blocks are used
+        // again rather than freshly allocated and faulted in.
         Keyframe frame;
+        if (keyframes_.size() == keep_) {
+            frame = std::move(keyframes_.front());
+            keyframes_.erase(keyframes_.begin());
+        }
         frame.step = times();
         frame.latticeType = latticeType_;
         frame.historyLength = history_[0].size();
-        if (latticeType_ != kPlain)
-            frame.memory = memory_;
-        else
-            frame.plain = plain_;
-        if (keyframes_.size() == keep_) keyframes_.erase(keyframes_.begin());
+        if (latticeType_ != kPlain) {
+            if (frame.memory)
+                *frame.memory = memory_;
+            else
+                frame.memory = memory_;
+            frame.plain.reset();
+        } else {
+            if (frame.plain)
+                *frame.plain = plain_;
+            else
+                frame.plain = plain_;
+            frame.memory.reset();
+        }
         keyframes_.push_back(std::move(frame));
         sinceKeyframe_ = 0;
     }
