@@ -127,6 +127,7 @@ std::vector<QRgb> reduceColours(const QImage& image, std::vector<GifByteType>& p
     colours.reserve(counts.size());
     for (const auto& [colour, count] : counts) colours.push_back({colour, count});
     std::vector<Box> boxes{{0, colours.size()}};
+    boxes.reserve(kMaxColours);
     boxes.front().measure(colours);
     while (boxes.size() < static_cast<std::size_t>(kMaxColours)) {
         Box* widest = nullptr;
@@ -140,7 +141,8 @@ std::vector<QRgb> reduceColours(const QImage& image, std::vector<GifByteType>& p
                   [c](const Weighted& a, const Weighted& b) { return channel(a.colour, c) < channel(b.colour, c); });
         std::uint64_t total = 0;
         for (auto it = first; it != last; ++it) total += it->count;
-        // The first colour past half the pixels starts the second box; both keep one at least.
+        // The first box takes the colours up to the one that reaches half the pixels; both boxes
+        // keep one colour at least.
         std::size_t split = widest->begin + 1;
         std::uint64_t below = first->count;
         while (split + 1 < widest->end && 2 * below < total) below += colours[split++].count;

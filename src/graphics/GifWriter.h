@@ -19,8 +19,10 @@ namespace graphics {
 ///
 /// Colours: the file's one colour table holds the colours of the frames, exactly, as long as they
 /// use no more than 256 in all. A frame that brings colours beyond that carries its own table:
-/// exact when the frame alone uses no more than 256, reduced to 256 by giflib's median cut
-/// otherwise. Alpha is ignored: frames are taken as opaque.
+/// exact when the frame alone uses no more than 256, otherwise reduced to 256 by a median cut
+/// that keeps the colours covering much of the frame exact. (giflib's own quantiser keeps five
+/// bits a channel, which turns a white background grey.) Alpha is ignored: frames are taken as
+/// opaque.
 class GifWriter {
 public:
     GifWriter();
