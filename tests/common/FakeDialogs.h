@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     QStringList progressTexts;                      ///< the text of every progress shown
     std::vector<int> progressSteps;                 ///< every count of steps done a progress showed
     std::optional<int> cancelAt;                    ///< a progress answers Cancel once this many are done
+    std::function<void(int done)> duringProgress;   ///< what else happens as a progress shows `done`
 
     std::optional<QString> askSavePath(QWidget*) override { return next(savePaths); }
     std::optional<QString> askOpenPath(QWidget*) override { return next(openPaths); }
@@ -80,6 +82,7 @@ private:
         explicit Progress(FakeDialogs& dialogs) : dialogs_(dialogs) {}
         bool advance(int done) override {
             dialogs_.progressSteps.push_back(done);
+            if (dialogs_.duringProgress) dialogs_.duringProgress(done);
             return !(dialogs_.cancelAt && done >= *dialogs_.cancelAt);
         }
 

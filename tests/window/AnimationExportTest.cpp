@@ -156,6 +156,36 @@ void expectCancelledRecordingToLeaveNoFile(const Names& names) {
     expectSameWindow(window, twin, names);
 }
 
+// A pattern handed over by a later start of the program while a recording runs would change the
+// lattice between two frames: it is refused, and the recording goes on as if it had not come.
+TEST(QuendraAnimation, AFileArrivingWhileRecordingIsRefusedAndChangesNothing) {
+    ScratchFolder folder;
+    const std::filesystem::path pattern = folder.write("wave.rle", "#N wave\nx = 2, y = 1, rule = /2/3\nAB!\n");
+    const std::filesystem::path file = folder.path() / "steps.gif";
+    Shown<quendra::Controller> window;
+    window.start(kQuendraNames, false);
+    window.dialogs.numbers = {2};
+    window.dialogs.exportPaths = {qPath(file)};
+    window.dialogs.duringProgress = [&](int done) {
+        // Inside the click, whose trace lines are captured already.
+        if (done == 1) window.controller.openFile(qPath(pattern));
+    };
+    window.click("btnExportAnimation");
+    ASSERT_EQ(window.dialogs.errors.size(), 1);
+    EXPECT_TRUE(window.dialogs.errors.front().contains("wave.rle was not opened"))
+        << window.dialogs.errors.front().toStdString();
+
+    const DecodedGif gif = decodeGif(qPath(file));
+    ASSERT_EQ(gif.error, "");
+    ASSERT_EQ(gif.frames.size(), 3u);
+    Shown<quendra::Controller> twin;
+    twin.start(kQuendraNames, false);
+    twin.click("btnStep");
+    twin.click("btnStep");
+    EXPECT_TRUE(samePixels(gif.frames[2], twin.controller.latticeView()->image()));
+    expectSameWindow(window, twin, kQuendraNames);
+}
+
 TEST(QuendraAnimation, FramesAreThePicturesOfTheStepsAsShownFlatAndIn3D) {
     expectFramesOfTheStepsShown<quendra::Controller>(kQuendraNames);
 }
