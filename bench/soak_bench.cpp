@@ -62,6 +62,10 @@ public:
     void showError(QWidget*, const QString& message, const QString&) override { errors.push_back(message.toStdString()); }
     int ask(QWidget*, const desktop::Question& question) override { return static_cast<int>(question.buttons.size()) - 1; }
     bool openWithDesktop(const QString&) override { return false; }
+    std::optional<int> askNumber(QWidget*, const desktop::NumberQuestion&) override { return std::nullopt; }
+    std::unique_ptr<desktop::Progress> showProgress(QWidget*, const QString&, const QString&, int) override {
+        return nullptr;
+    }
 
     std::vector<std::string> errors;
 };

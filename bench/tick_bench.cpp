@@ -53,6 +53,10 @@ public:
     }
     int ask(QWidget*, const desktop::Question& question) override { return static_cast<int>(question.buttons.size()) - 1; }
     bool openWithDesktop(const QString&) override { return false; }
+    std::optional<int> askNumber(QWidget*, const desktop::NumberQuestion&) override { return std::nullopt; }
+    std::unique_ptr<desktop::Progress> showProgress(QWidget*, const QString&, const QString&, int) override {
+        return nullptr;
+    }
 };
 
 // Counts the paint events a widget receives.

@@ -6,8 +6,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -57,6 +59,31 @@ std::optional<QString> askReadPath(QWidget* parent, const QString& title, const 
     const QString resolved = QFileInfo(chosen).canonicalFilePath();
     return resolved.isEmpty() ? chosen : resolved;
 }
+
+// Modal for the whole program: while the task runs, its windows take no clicks, keys or drops that
+// would change what the task works on; they still repaint.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget* parent, const QString& title, const QString& text, int steps)
+        : dialog_(text, QObject::tr("Cancel"), 0, steps, parent) {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        // Shown at once, not after Qt's estimate of a long task: input is kept out from the start.
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+        dialog_.show();
+    }
+
+    bool advance(int done) override {
+        dialog_.setValue(done);
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog_;
+};
 
 }  // namespace
 
@@ -110,6 +137,19 @@ int QtUserDialogs::ask(QWidget* parent, const Question& question) {
     alert.exec();
     const qsizetype chosen = buttons.indexOf(qobject_cast<QPushButton*>(alert.clickedButton()));
     return chosen >= 0 ? static_cast<int>(chosen) : static_cast<int>(buttons.size()) - 1;
+}
+
+std::optional<int> QtUserDialogs::askNumber(QWidget* parent, const NumberQuestion& question) {
+    bool ok = false;
+    const int value = QInputDialog::getInt(parent, question.title, question.label, question.value, question.minimum,
+                                           question.maximum, 1, &ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+std::unique_ptr<Progress> QtUserDialogs::showProgress(QWidget* parent, const QString& title, const QString& text,
+                                                      int steps) {
+    return std::make_unique<DialogProgress>(parent, title, text, steps);
 }
 
 bool QtUserDialogs::openWithDesktop(const QString& path) {

@@ -22,6 +22,24 @@ struct FileKind {
     QString suffix;      ///< added to a name typed without one, "png"
 };
 
+/// A whole number asked of the user in a small dialog with a field.
+struct NumberQuestion {
+    QString title;  ///< the dialog's title, "Export animation"
+    QString label;  ///< the line above the field
+    int value;      ///< proposed in the field
+    int minimum;
+    int maximum;
+};
+
+/// A long task shown to the user with a Cancel button, in a dialog that keeps the other windows
+/// of the program from input while it lasts; it goes away with this object.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    /// Shows that `done` of the task's steps are done; false once the user asked to cancel.
+    virtual bool advance(int done) = 0;
+};
+
 /// A question put to the user in a modal alert, answered by one of its buttons.
 struct Question {
     QString title;        ///< the alert's window title
@@ -53,6 +71,11 @@ public:
     /// Opens `path`, a file or a folder, with the desktop's default application; true only when
     /// it exists and the desktop opened it.
     virtual bool openWithDesktop(const QString& path) = 0;
+    /// Asks for a number from `question.minimum` to `question.maximum`; nothing when cancelled.
+    virtual std::optional<int> askNumber(QWidget* parent, const NumberQuestion& question) = 0;
+    /// Shows the progress of a task of `steps` steps, described by `text`, from 0 done.
+    virtual std::unique_ptr<Progress> showProgress(QWidget* parent, const QString& title, const QString& text,
+                                                   int steps) = 0;
 };
 
 /// The real dialogs: QFileDialog, QMessageBox and QDesktopServices. The file dialogs start in
@@ -73,6 +96,9 @@ public:
     void showError(QWidget* parent, const QString& message, const QString& reason = QString()) override;
     int ask(QWidget* parent, const Question& question) override;
     bool openWithDesktop(const QString& path) override;
+    std::optional<int> askNumber(QWidget* parent, const NumberQuestion& question) override;
+    std::unique_ptr<Progress> showProgress(QWidget* parent, const QString& title, const QString& text,
+                                           int steps) override;
 
 private:
     std::unique_ptr<QSettings> ownSettings_;

@@ -64,6 +64,7 @@ struct CommonControls {
     QPushButton* btnExportHistory = nullptr;
     QPushButton* btnImportRle = nullptr;
     QPushButton* btnExportRle = nullptr;
+    QPushButton* btnExportAnimation = nullptr;
     QComboBox* popupPaintState = nullptr;  ///< each item's data is the state it paints
     QPushButton* btnPresets = nullptr;
     QPushButton* btnShowLattice = nullptr;
@@ -113,6 +114,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.btnExportHistory = ui.btnExportHistory;
     c.btnImportRle = ui.btnImportRle;
     c.btnExportRle = ui.btnExportRle;
+    c.btnExportAnimation = ui.btnExportAnimation;
     c.popupPaintState = ui.popupPaintState;
     c.btnPresets = ui.btnPresets;
     c.btnShowLattice = ui.btnShowLattice;

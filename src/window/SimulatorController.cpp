@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <limits>
 #include <filesystem>
@@ -84,6 +85,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
     : dialogs_(dialogs),
       screen_(environment.screen),
       exports_(dialogs, this),
+      animationExport_(dialogs, this),
       patterns_(dialogs, this, *this),
       manual_(dialogs, environment.applicationFolder),
       ticks_([this](const QImage& picture) { showEvolution(picture); }) {
@@ -103,8 +105,14 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
             [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, false); });
     connect(latticeView_, &ImageView::pointerDragged, this,
             [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, true); });
-    auto* drops = new FileDrops([this](const QString& path) { loadFile(path); },
-                                [this](const QString& path) { patterns_.importFile(path, state_, enable3D_); }, this);
+    auto* drops = new FileDrops(
+        [this](const QString& path) {
+            if (!refusedWhileRecording(path)) loadFile(path);
+        },
+        [this](const QString& path) {
+            if (!refusedWhileRecording(path)) patterns_.importFile(path, state_, enable3D_);
+        },
+        this);
     drops->watch(this);
     drops->watch(latticeWindow_.get());
 }
@@ -188,6 +196,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
                 exports_.history(hasLattice(),
                                  [this] { return startLines(QStringLiteral("# ")) + historyCsv(); });
             });
+    connect(c.btnExportAnimation, &QPushButton::clicked, this, &SimulatorController::clickExportAnimation);
     connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
         ticks_.finish();
@@ -716,6 +725,7 @@ void SimulatorController::clickLoadFile() {
 }
 
 void SimulatorController::openFile(const QString& path) {
+    if (refusedWhileRecording(path)) return;
     // Links resolved, as the dialogs and drops give paths.
     const QString resolved = QFileInfo(path).canonicalFilePath();
     const QString file = resolved.isEmpty() ? path : resolved;
@@ -746,10 +756,37 @@ void SimulatorController::loadFile(const QString& path) {
     controls_.lblFile->setText(path);
 }
 
+void SimulatorController::clickExportAnimation() {
+    ticks_.finish();
+    recording_ = true;
+    const int made = animationExport_.record(
+        state_, hasLattice(),
+        {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
+         [this] { return stepWhileAnswering(); }});
+    recording_ = false;
+    // A program told to end while a step was in flight shows it, so that the counters agree.
+    ticks_.finish();
+    if (made > 0) refreshPlot();
+}
+
+std::optional<QImage> SimulatorController::stepWhileAnswering() {
+    [[maybe_unused]] const bool started = ticks_.start([this] { return evolutionImage(); });
+    assert(started && "a recording steps only after the tick before was shown");
+    if (!ticks_.waitShown()) return std::nullopt;
+    return latticeView_->image();
+}
+
+bool SimulatorController::refusedWhileRecording(const QString& path) {
+    if (!recording_) return false;
+    alert(QStringLiteral("%1 was not opened: an animation is being recorded.").arg(QFileInfo(path).fileName()),
+          "Open it again once the recording has ended or was cancelled.");
+    return true;
+}
+
 // ---- Painting ---------------------------------------------------------------------------
 
 void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag) {
-    const bool canPaint = !isAnimating(state_) && !enable3D_ && hasLattice();
+    const bool canPaint = !isAnimating(state_) && !recording_ && !enable3D_ && hasLattice();
     if (!canPaint || (button != Qt::LeftButton && button != Qt::RightButton)) {
         brush_.lift();
         return;

@@ -3,6 +3,7 @@
 // drops and help to small collaborators.
 #pragma once
 
+#include "window/AnimationExport.h"
 #include "window/AnimationTimer.h"
 #include "window/CellBrush.h"
 #include "window/CommonControls.h"
@@ -215,6 +216,16 @@ private:
     void speedChanged();
     void clickSaveAs();
     void clickLoadFile();
+    /// Export animation…: the picture shown and the next steps' pictures, stepped as Step does,
+    /// into a GIF; the plot is redrawn once at the end.
+    void clickExportAnimation();
+    /// One step of a recording on the worker's thread, the windows answering meanwhile: the
+    /// picture shown after it, or nothing when the program is ending.
+    std::optional<QImage> stepWhileAnswering();
+    /// While an animation is recorded, a file arriving from outside (a later start of the program,
+    /// a drop) is refused with a message, since opening it would change the lattice being
+    /// recorded; true then.
+    bool refusedWhileRecording(const QString& path);
     /// Load's check of `path` for the next file start, as when chosen in the open dialog.
     void loadFile(const QString& path);
     /// The pointer on the lattice view at `pixel` with `button` down: on the flat view of a
@@ -235,6 +246,7 @@ private:
     bool enable3D_ = false;
     bool useInputFile_ = false;
     bool overran_ = false;  // a due tick was skipped while the one before was in flight
+    bool recording_ = false;  // Export animation… is at work
     std::optional<PendingFile> pending_;
     // The last start that succeeded, for Same start and the headers of exported files.
     struct StartRecord {
@@ -249,6 +261,7 @@ private:
     std::unique_ptr<AnimationTimer> animation_;  // made once the controls exist
     CellBrush brush_;
     Exports exports_;
+    AnimationExport animationExport_;
     RlePatterns patterns_;
     UserManual manual_;
     // The drawers belong to the worker while a tick is in flight: whatever reads or changes them

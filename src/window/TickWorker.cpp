@@ -1,5 +1,6 @@
 #include "window/TickWorker.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 
 #include <utility>
@@ -49,13 +50,27 @@ void TickWorker::abandon() {
     awaitOutcome(picture, error);
 }
 
+bool TickWorker::waitShown() {
+    if (!inFlight_) return true;
+    QEventLoop loop;
+    waiting_ = &loop;
+    loop.exec();
+    waiting_ = nullptr;
+    return !inFlight_;
+}
+
+void TickWorker::landed() {
+    inFlight_ = false;
+    if (waiting_) waiting_->quit();
+}
+
 void TickWorker::awaitOutcome(QImage& picture, std::exception_ptr& error) {
     {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return done_; });
         takeOutcome(picture, error);
     }
-    inFlight_ = false;
+    landed();
 }
 
 void TickWorker::deliver() {
@@ -67,7 +82,7 @@ void TickWorker::deliver() {
         if (!done_) return;  // a message from a tick shown already, come after the next started
         takeOutcome(picture, error);
     }
-    inFlight_ = false;
+    landed();
     if (error) std::rethrow_exception(error);
     show_(picture);
 }

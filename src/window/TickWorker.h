@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+class QEventLoop;
+
 namespace window {
 
 /// Runs one tick at a time on a thread of its own and hands its picture back to the thread
@@ -39,6 +41,10 @@ public:
     void finish();
     /// Waits for the tick in flight, if any, and drops it unshown: for a window going away.
     void abandon();
+    /// Runs the thread's event loop until the tick in flight, if any, is shown, so that the window
+    /// answers meanwhile. False when the application ended its event loops first (it is quitting):
+    /// the tick is then still in flight.
+    bool waitShown();
     /// Whether a tick was started and its picture not yet shown.
     bool inFlight() const { return inFlight_; }
 
@@ -50,6 +56,8 @@ private:
     void awaitOutcome(QImage& picture, std::exception_ptr& error);
     /// Takes the finished tick's outcome; the lock is held.
     void takeOutcome(QImage& picture, std::exception_ptr& error);
+    /// The tick in flight is over: ends the loop of `waitShown`, if one waits.
+    void landed();
 
     Show show_;
     std::thread thread_;
@@ -64,6 +72,7 @@ private:
     bool quit_ = false;
     // The window's thread only.
     bool inFlight_ = false;
+    QEventLoop* waiting_ = nullptr;  // the loop of `waitShown`, ended once the tick is shown
 };
 
 }  // namespace window

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class FakeDialogs : public desktop::UserDialogs {
@@ -26,6 +28,12 @@ public:
     QStringList opened;                             ///< every path handed to the desktop
     std::deque<bool> desktopAnswers;                ///< the desktop's answers, in turn; without one, desktopOpens
     bool desktopOpens = true;
+    std::deque<std::optional<int>> numbers;            ///< answers to the number dialogs, in turn
+    std::vector<desktop::NumberQuestion> numbersAsked;  ///< every number question
+    QStringList progressTexts;                      ///< the text of every progress shown
+    std::vector<int> progressSteps;                 ///< every count of steps done a progress showed
+    std::optional<int> cancelAt;                    ///< a progress answers Cancel once this many are done
+    std::function<void(int done)> duringProgress;   ///< what else happens as a progress shows `done`
 
     std::optional<QString> askSavePath(QWidget*) override { return next(savePaths); }
     std::optional<QString> askOpenPath(QWidget*) override { return next(openPaths); }
@@ -56,7 +64,32 @@ public:
         return answer;
     }
 
+    std::optional<int> askNumber(QWidget*, const desktop::NumberQuestion& question) override {
+        numbersAsked.push_back(question);
+        if (numbers.empty()) return std::nullopt;
+        const std::optional<int> answer = numbers.front();
+        numbers.pop_front();
+        return answer;
+    }
+    std::unique_ptr<desktop::Progress> showProgress(QWidget*, const QString&, const QString& text, int) override {
+        progressTexts << text;
+        return std::make_unique<Progress>(*this);
+    }
+
 private:
+    class Progress : public desktop::Progress {
+    public:
+        explicit Progress(FakeDialogs& dialogs) : dialogs_(dialogs) {}
+        bool advance(int done) override {
+            dialogs_.progressSteps.push_back(done);
+            if (dialogs_.duringProgress) dialogs_.duringProgress(done);
+            return !(dialogs_.cancelAt && done >= *dialogs_.cancelAt);
+        }
+
+    private:
+        FakeDialogs& dialogs_;
+    };
+
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty()) return std::nullopt;
         const QString answer = answers.front().value_or(QString());

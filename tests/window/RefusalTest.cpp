@@ -1,5 +1,5 @@
-// Every refusal of Start, Load, Save and the RLE import leaves the window's lattices, counters,
-// picture, histories and the files on disk exactly as they were.
+// Every refusal of Start, Load, Save, the RLE import and the animation export leaves the window's
+// lattices, counters, picture, histories and the files on disk exactly as they were.
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
@@ -198,6 +198,37 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
              w.click("btnImportRle");
          },
          "rule", ""},
+        {"Export animation before any Start", false, nullptr,
+         [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.numbers = {3};
+             w.dialogs.exportPaths = {qPath(folder.path() / "steps.gif")};
+             w.click("btnExportAnimation");
+             EXPECT_TRUE(w.dialogs.numbersAsked.empty()) << "refused only after asking for the steps";
+         },
+         "no lattice to record", ""},
+        {"Export animation after Clear", true, [](RefusalWindow& w, const ScratchFolder&) { w.click("btnClear"); },
+         [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.numbers = {3};
+             w.dialogs.exportPaths = {qPath(folder.path() / "steps.gif")};
+             w.click("btnExportAnimation");
+         },
+         "cleared", ""},
+        {"Export animation while running", true, [](RefusalWindow& w, const ScratchFolder&) { w.click("btnPlay"); },
+         [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.numbers = {3};
+             w.dialogs.exportPaths = {qPath(folder.path() / "steps.gif")};
+             w.click("btnExportAnimation");
+             EXPECT_TRUE(w.dialogs.numbersAsked.empty()) << "refused only after asking for the steps";
+         },
+         "Stop the simulation", ""},
+        {"Export animation into a folder that does not exist", true, nullptr,
+         [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.numbers = {3};
+             w.dialogs.exportPaths = {qPath(folder.path() / "gone" / "steps.gif")};
+             w.click("btnExportAnimation");
+             EXPECT_TRUE(w.dialogs.progressSteps.empty()) << "stepped before the file was made";
+         },
+         "could not be written", "No such file or directory"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
