@@ -38,11 +38,7 @@ public:
         background_ = background;
         support::trace("Imagen de %d x %d\n", w_, h_);
         plane_ = makePlane();
-        plane_->changeColors(grid);
-        graphics::Picture picture = groundPicture();
-        plane_->stampInImage(picture);
-        previous_ = picture;
-        return picture;
+        return restack(grid);
     }
 
     /// The next picture of the stack for `grid`, the states after a step: the previous

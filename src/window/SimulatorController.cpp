@@ -41,6 +41,17 @@
 namespace window {
 namespace {
 
+// The whole number `field` holds, digits only around spaces, if it is at most `largest`.
+std::optional<qulonglong> wholeNumberIn(const QLineEdit* field, qulonglong largest) {
+    const QString text = field->text().trimmed();
+    bool whole = false;
+    const qulonglong value = text.toULongLong(&whole);
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!whole || !digitsOnly || value > largest) return std::nullopt;
+    return value;
+}
+
 const QString kInvalidFile = QStringLiteral("Invalid configuration file.");
 
 int tagOf(const QObject* control) { return control->property("tag").toInt(); }
@@ -330,14 +341,11 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
 }
 
 bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
-    const QString text = controls_.txtSeed->text().trimmed();
     seed.reset();
-    if (text.isEmpty()) return true;
-    bool whole = false;
-    const qulonglong value = text.toULongLong(&whole);
-    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (whole && digitsOnly && value >= 1 && value <= std::numeric_limits<unsigned>::max()) {
-        seed = static_cast<unsigned>(value);
+    if (controls_.txtSeed->text().trimmed().isEmpty()) return true;
+    const std::optional<qulonglong> value = wholeNumberIn(controls_.txtSeed, std::numeric_limits<unsigned>::max());
+    if (value && *value >= 1) {
+        seed = static_cast<unsigned>(*value);
         return true;
     }
     alert(QStringLiteral("The seed must be a whole number from 1 to %1.").arg(std::numeric_limits<unsigned>::max()),
@@ -601,20 +609,18 @@ void SimulatorController::goToStep() {
         alert(QStringLiteral("Stop the simulation before going to a step."));
         return;
     }
-    const QString text = controls_.txtGoToStep->text().trimmed();
-    bool whole = false;
-    const qlonglong target = text.toLongLong(&whole);
-    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!whole || !digitsOnly || target > std::numeric_limits<int>::max()) {
+    const std::optional<qulonglong> typed = wholeNumberIn(controls_.txtGoToStep, std::numeric_limits<int>::max());
+    if (!typed) {
         alert(QStringLiteral("The step to go to must be a whole number from 0 to %1.").arg(std::numeric_limits<int>::max()));
         return;
     }
+    const auto target = static_cast<int>(*typed);
     const int now = activeStep();
     if (target <= now) {
         alert(QStringLiteral("The lattice is at step %1 already: Go to step runs forward only.").arg(now));
         return;
     }
-    const int steps = static_cast<int>(target - now);
+    const int steps = target - now;
     // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
     // steps are drawn (what the stack held before them has moved out of the picture by then).
     const int inView = enable3D_ ? isometricStepsInView() : 0;
