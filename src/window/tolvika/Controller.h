@@ -6,6 +6,8 @@
 #include "plot/Plotter.h"
 #include "window/SimulatorController.h"
 
+#include <cstddef>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,34 +41,42 @@ public:
 
     const display::LatticeLifeDrawer& drawer() const { return drawer_; }
     const display::LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
+    const display::LatticeLifeDrawer& secondDrawer() const { return second_; }
+    const display::LatticeLifeDrawer3D& secondDrawer3D() const { return second3D_; }
 
 private:
     const automata::FileFormat& fileFormat() const override;
     int prepareFlatDrawer() override;
-    void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
-    support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
-    QImage flatInitialImage() override;
-    QImage isometricInitialImage(int width, int height) override;
-    void applyPanel() override;
-    QImage evolutionImage() override;
-    QImage clearFlat() override;
-    void clearIsometric() override;
+    void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) override;
+    support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) override;
+    QImage flatInitialImage(int side) override;
+    QImage isometricInitialImage(int side, int width, int height) override;
+    void applyPanel(int side) override;
+    QImage evolutionImage(int side) override;
+    QImage clearFlat(int side) override;
+    void clearIsometric(int side) override;
     void writeCounters() override;
+    QString counterWords(int side) const override;
     void drawPlot(int width, int height) override;
     support::Result<> saveActive(const std::filesystem::path& path) override;
     void mediumChosen() override;
     int flatCellSize() const override;
-    QImage flatCurrentImage() override;
-    QString historyCsv() const override;
-    QString startSettings(bool random) const override;
-    void advanceUndrawn() override;
+    QImage flatCurrentImage(int side) override;
+    const automata::Grid& sideGrid(int side) const override;
+    QStringList historyNames() const override;
+    std::vector<graphics::Color> historyColours() const override;
+    std::vector<const std::vector<double>*> historyLists(int side) const override;
+    QString sideSettings(int side) const override;
+    QString densityWords() const override;
+    void advanceUndrawn(int side) override;
     int activeStep() const override;
     int isometricStepsInView() const override;
-    QImage isometricRestacked() override;
-    int earliestStepBack() const override;
-    int restoreAtOrBefore(int step) override;
+    QImage isometricRestacked(int side) override;
+    int earliestStepBack(int side) const override;
+    int restoreAtOrBefore(int side, int step) override;
+    void setBackBytes(std::size_t bytes) override;
     // The active lattice and the rule notation of patterns.
     const automata::Grid& activeGrid() const override;
     bool editActiveCell(int column, int row, int state) override;
@@ -75,18 +85,26 @@ private:
     void fillRuleFields(const std::string& rule) override;
     support::Result<std::string> activeRleRule() const override;
 
-    display::LifeModel& active();
-    const display::LifeModel& active() const;
-    void setupRandom(display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
-    support::Result<> startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
+    display::LifeModel& active() { return model(0); }
+    const display::LifeModel& active() const { return model(0); }
+    /// The drawers of `side`, and the one the last Start made active.
+    display::LatticeLifeDrawer& flat(int side) { return side == 0 ? drawer_ : second_; }
+    display::LatticeLifeDrawer3D& isometric(int side) { return side == 0 ? drawer3D_ : second3D_; }
+    display::LifeModel& model(int side);
+    const display::LifeModel& model(int side) const;
+    void setupRandom(int side, display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
+    support::Result<> startFromFile(int side, display::LifeModel& drawer, automata::ConfigContent&& content,
                                     const char* memoryTrace);
-    std::string birth() const;
-    std::string survival() const;
-    int functionType() const;
+    /// The birth and survival texts of `side` as its panel sets them.
+    std::string birth(int side) const;
+    std::string survival(int side) const;
 
     std::unique_ptr<Ui::TolvikaController> ui_;
     display::LatticeLifeDrawer drawer_;
     display::LatticeLifeDrawer3D drawer3D_;
+    // The second medium's drawers, while comparing.
+    display::LatticeLifeDrawer second_;
+    display::LatticeLifeDrawer3D second3D_;
     tolvika::Plotter plt_;
 };
 
