@@ -24,7 +24,7 @@ QImage sideBySide(const QImage& first, const QImage& second, const QString& firs
     picture.fill(Qt::white);
     QPainter painter(&picture);
     QFont font = painter.font();
-    font.setPixelSize(12);
+    font.setPixelSize(11);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font);

@@ -367,8 +367,7 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
                                  .arg(startSettings(!fromFile))};
     controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
     enter(RunState::Ready);
-    writeCounters();
-    showSecondCounters();
+    showCounters();
     revealLattice();
 }
 
@@ -385,13 +384,14 @@ bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
     return false;
 }
 
-QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType) {
+QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType, bool brief) {
+    if (brief) return withMemory ? QStringLiteral("memory tau %1, type %2").arg(tau).arg(functionType) : QStringLiteral("no memory");
     if (!withMemory) return QStringLiteral("without memory");
     return QStringLiteral("with memory, tau %1, function type %2").arg(tau).arg(functionType);
 }
 
 QString SimulatorController::startSettings(bool random) const {
-    return random ? sideSettings(0) + QStringLiteral(", ") + densityWords() : sideSettings(0);
+    return random ? sideSettings(0, false) + QStringLiteral(", ") + densityWords() : sideSettings(0, false);
 }
 
 QString SimulatorController::historyCsv() const {
@@ -427,7 +427,7 @@ QString SimulatorController::startLines(const QString& prefix) const {
         how = QStringLiteral("random, no seed (the sequence every launch repeats)");
     QString lines = prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix +
                     QStringLiteral("settings: ") + lastStart_->settings + QLatin1Char('\n');
-    if (comparing_) lines += prefix + QStringLiteral("compared with: ") + sideSettings(1) + QLatin1Char('\n');
+    if (comparing_) lines += prefix + QStringLiteral("compared with: ") + sideSettings(1, false) + QLatin1Char('\n');
     return lines;
 }
 
@@ -636,7 +636,7 @@ void SimulatorController::clickBack() {
     QImage picture = enable3D_ ? restackedPicture() : flatPicture();
     for (int at = drawFrom; at < target; ++at) picture = stepPicture();
     latticeView_->setImage(picture);
-    writeCounters();
+    showCounters();
     refreshPlot();
     offerBack();
 }
@@ -662,8 +662,7 @@ void SimulatorController::clickClear() {
     }
     difference_.clear();
     recordDifference();
-    writeCounters();
-    showSecondCounters();
+    showCounters();
     controls_.txtTimes->setText(QStringLiteral("0"));
 }
 
@@ -727,7 +726,7 @@ void SimulatorController::goToStep() {
         latticeView_->setImage(flatPicture());
     else  // cancelled before the steps drawn: a new stack from the step reached
         latticeView_->setImage(made > drawFrom ? last : restackedPicture());
-    writeCounters();
+    showCounters();
     refreshPlot();
     offerBack();
 }
@@ -751,8 +750,7 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
 
 void SimulatorController::showEvolution(const QImage& picture) {
     latticeView_->setImage(picture);
-    writeCounters();
-    showSecondCounters();
+    showCounters();
     offerBack();
     if (!animation_->isActive()) return;
     animation_->count();
@@ -904,8 +902,7 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
 
 void SimulatorController::showEdits() {
     latticeView_->setImage(flatPicture());
-    writeCounters();
-    showSecondCounters();
+    showCounters();
     offerBack();
 }
 
@@ -932,7 +929,7 @@ QImage SimulatorController::pictureOfSides(Picture picture) {
     QImage first = picture(0);
     if (!comparing_) return first;
     const QImage second = picture(1);
-    return sideBySide(first, second, sideSettings(0), sideSettings(1));
+    return sideBySide(first, second, sideSettings(0, true), sideSettings(1, true));
 }
 
 QImage SimulatorController::stepPicture() {
@@ -957,6 +954,11 @@ QImage SimulatorController::restackedPicture() {
 void SimulatorController::recordDifference() {
     if (!comparing_) return;
     difference_.push_back(static_cast<double>(simulation::differentCells(sideGrid(0), sideGrid(1))));
+}
+
+void SimulatorController::showCounters() {
+    writeCounters();
+    showSecondCounters();
 }
 
 void SimulatorController::showSecondCounters() {

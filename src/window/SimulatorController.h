@@ -142,13 +142,13 @@ protected:
     virtual void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
     virtual void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
     /// The medium and rule of `side`'s active lattice in a few words, for the headers of exported
-    /// files and the titles of compared pictures.
-    virtual QString sideSettings(int side) const = 0;
+    /// files, or `brief`ly for the titles of compared pictures.
+    virtual QString sideSettings(int side, bool brief) const = 0;
     /// The densities of a random start in a few words.
     virtual QString densityWords() const = 0;
     /// The medium as sideSettings words it: without memory, or with memory at `tau` and
     /// `functionType`.
-    static QString mediumWords(bool withMemory, int tau, int functionType);
+    static QString mediumWords(bool withMemory, int tau, int functionType, bool brief = false);
     /// File starts from a file read and checked whole. Side 0's medium matches the file; side 1
     /// takes the file's cells into its own medium. On failure the drawer changed nothing.
     virtual support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) = 0;
@@ -251,6 +251,8 @@ private:
     QImage restackedPicture();
     /// Appends how many cells differ between the sides to the damage history.
     void recordDifference();
+    /// The counter fields, and the second side's counter line while comparing.
+    void showCounters();
     /// Shows the Compare choice's second counter line, or hides it.
     void showSecondCounters();
     std::vector<std::string> patternComments() const override;

@@ -285,9 +285,20 @@ TYPED_TEST(Compare, BackRestoresBothSides) {
         ASSERT_EQ(this->controller.drawer().active().evolutionSpace(), runs[0].grids[k]);
         ASSERT_EQ(this->controller.secondDrawer().active().evolutionSpace(), runs[1].grids[k]);
         EXPECT_EQ(this->controller.latticeView()->image(), runs[0].pictures[k]);
+        const std::size_t differing = simulation::differentCells(runs[0].grids[k], runs[1].grids[k]);
+        EXPECT_TRUE(this->template control<QLabel>("lblSecondCounters")
+                        ->text()
+                        .endsWith(QStringLiteral("Cells that differ: %1").arg(differing)));
     }
-    // Forward again: the same steps as the first time, both histories and the differences included.
-    for (int step = 4; step <= kSteps; ++step) this->click("btnStep");
+    // Forward again, by steps and a jump: the same steps as the first time, both histories and
+    // the differences included.
+    this->click("btnStep");
+    this->type("txtGoToStep", QString::number(kSteps));
+    this->click("btnGoToStep");
+    const std::size_t differing = simulation::differentCells(runs[0].grids.back(), runs[1].grids.back());
+    EXPECT_TRUE(this->template control<QLabel>("lblSecondCounters")
+                    ->text()
+                    .endsWith(QStringLiteral("Cells that differ: %1").arg(differing)));
     EXPECT_EQ(this->controller.secondDrawer().active().evolutionSpace(), runs[1].grids.back());
     EXPECT_EQ(this->controller.latticeView()->image(), runs[0].pictures.back());
     EXPECT_EQ(exported(), forward);

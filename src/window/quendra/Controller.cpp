@@ -306,11 +306,11 @@ QImage Controller::isometricRestacked(int side) { return isometric(side).restack
 int Controller::earliestStepBack(int side) const { return model(side).simulation().earliestStepBack(); }
 int Controller::restoreAtOrBefore(int side, int step) { return model(side).simulation().restoreAtOrBefore(step); }
 
-QString Controller::sideSettings(int side) const {
+QString Controller::sideSettings(int side, bool brief) const {
     const auto& simulation = model(side).simulation();
     const excitable::Lattice& lattice = simulation.active();
     return mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
-                       simulation.memoryLattice().functionType()) +
+                       simulation.memoryLattice().functionType(), brief) +
            QStringLiteral(", thresholds %1 %2").arg(lattice.theta1()).arg(lattice.theta2());
 }
 

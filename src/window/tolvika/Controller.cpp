@@ -273,7 +273,7 @@ QImage Controller::isometricRestacked(int side) { return isometric(side).restack
 int Controller::earliestStepBack(int side) const { return model(side).simulation().earliestStepBack(); }
 int Controller::restoreAtOrBefore(int side, int step) { return model(side).simulation().restoreAtOrBefore(step); }
 
-QString Controller::sideSettings(int side) const {
+QString Controller::sideSettings(int side, bool brief) const {
     const auto& simulation = model(side).simulation();
     const lifelike::LatticeLife& lattice = simulation.active();
     QString birth;
@@ -283,8 +283,8 @@ QString Controller::sideSettings(int side) const {
         if (lattice.survives(n)) survival += QChar(u'0' + n);
     }
     return mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
-                       simulation.memoryLattice().functionType()) +
-           QStringLiteral(", rule B%1/S%2").arg(birth, survival);
+                       simulation.memoryLattice().functionType(), brief) +
+           (brief ? QStringLiteral(", B%1/S%2") : QStringLiteral(", rule B%1/S%2")).arg(birth, survival);
 }
 
 QString Controller::densityWords() const {

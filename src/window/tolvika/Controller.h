@@ -68,7 +68,7 @@ private:
     QStringList historyNames() const override;
     std::vector<graphics::Color> historyColours() const override;
     std::vector<const std::vector<double>*> historyLists(int side) const override;
-    QString sideSettings(int side) const override;
+    QString sideSettings(int side, bool brief) const override;
     QString densityWords() const override;
     void advanceUndrawn(int side) override;
     int activeStep() const override;
