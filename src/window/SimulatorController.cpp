@@ -364,7 +364,8 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
                              QStringLiteral("%1 x %2 cells, %3")
                                  .arg(grid.columns())
                                  .arg(grid.rows())
-                                 .arg(startSettings(!fromFile))};
+                                 .arg(startSettings(!fromFile)),
+                             comparing_ ? sideSettings(1, false) : QString()};
     controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
     enter(RunState::Ready);
     showCounters();
@@ -427,7 +428,8 @@ QString SimulatorController::startLines(const QString& prefix) const {
         how = QStringLiteral("random, no seed (the sequence every launch repeats)");
     QString lines = prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix +
                     QStringLiteral("settings: ") + lastStart_->settings + QLatin1Char('\n');
-    if (comparing_) lines += prefix + QStringLiteral("compared with: ") + sideSettings(1, false) + QLatin1Char('\n');
+    if (!lastStart_->compared.isEmpty())
+        lines += prefix + QStringLiteral("compared with: ") + lastStart_->compared + QLatin1Char('\n');
     return lines;
 }
 

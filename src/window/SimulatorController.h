@@ -312,6 +312,7 @@ private:
         std::optional<unsigned> seed;
         QString file;      // the file's name for a file start
         QString settings;  // startSettings() then, with the lattice's size
+        QString compared;  // the second medium's settings then, when comparing
     };
     std::optional<StartRecord> lastStart_;
 

@@ -329,4 +329,55 @@ TYPED_TEST(Compare, PaintingEitherPictureEditsBothLattices) {
     EXPECT_EQ(painted(second), 1);
 }
 
+TYPED_TEST(Compare, StartsBothSidesFromTheLoadedFile) {
+    using Names = CompareNames<TypeParam>;
+    // A lattice of the window's own, saved, then loaded as the start of a comparison with memory.
+    this->setUpMedium(this->controller, {}, false);
+    this->click(Names::start);
+    for (int k = 0; k < 3; ++k) this->click("btnStep");
+    const Grid saved = this->controller.drawer().active().evolutionSpace();
+    ScratchFolder folder;
+    const QString file = QString::fromStdString((folder.path() / "start.txt").string());
+    this->dialogs.savePaths = {file};
+    this->click("btnSave");
+    this->dialogs.openPaths = {file};
+    this->click("btnLoad");
+    this->click("rdoFromFile");
+    this->setUpSecond({true, 4, 1});
+    this->click(Names::start);
+    ASSERT_TRUE(this->dialogs.errors.isEmpty()) << this->dialogs.errors.join('\n').toStdString();
+
+    const auto& second = this->controller.secondDrawer();
+    EXPECT_EQ(this->controller.drawer().active().evolutionSpace(), saved);
+    EXPECT_EQ(second.active().evolutionSpace(), saved);
+    EXPECT_EQ(second.latticeType(), simulation::kWithMemory);
+    EXPECT_EQ(second.memoryLattice().getTau(), 4);
+    EXPECT_EQ(second.memoryLattice().functionType(), 1);
+    // The second side steps as the same cells do in a window of its own that loads them and
+    // then runs with that memory, which switches the lattice to it.
+    FakeDialogs otherDialogs;
+    otherDialogs.openPaths = {file};
+    TypeParam window(otherDialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    traceOf([&] {
+        testing_support::showTestWindows(window);
+        this->template child<QAbstractButton>(window, "btnLoad")->click();
+        this->template child<QAbstractButton>(window, "rdoFromFile")->click();
+        this->template child<QAbstractButton>(window, Names::start)->click();
+    });
+    this->setUpMedium(window, {true, 4, 1}, false);
+    traceOf([&] {
+        this->template child<QAbstractButton>(window, "btnRun")->click();
+        this->template child<QAbstractButton>(window, "btnRun")->click();
+        this->template child<QAbstractButton>(window, "btnStep")->click();
+    });
+    ASSERT_TRUE(otherDialogs.errors.isEmpty()) << otherDialogs.errors.join('\n').toStdString();
+    ASSERT_EQ(window.drawer().latticeType(), simulation::kWithMemory);
+    const int steps = window.drawer().getCurrentTime();
+    ASSERT_GE(steps, 1);
+    for (int k = 0; k < steps; ++k) this->click("btnStep");
+    EXPECT_EQ(second.active().evolutionSpace(), window.drawer().active().evolutionSpace());
+    EXPECT_EQ(this->controller.latticeView()->image().width(),
+              window::sideBySideSize(QSize(saved.columns(), saved.rows()) * this->controller.drawer().cellSize()).width());
+}
+
 }  // namespace
