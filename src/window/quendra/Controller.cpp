@@ -23,7 +23,7 @@ float toThousandths(float value) {
 }  // namespace
 
 Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
-    : SimulatorController(dialogs, environment, QStringLiteral("windowEvo")),
+    : DrawerController(dialogs, environment, QStringLiteral("windowEvo")),
       ui_(std::make_unique<Ui::QuendraController>()) {
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Quendra lattice"));
@@ -65,33 +65,18 @@ Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
 
-display::ExcitableModel& Controller::model(int side) {
-    if (enable3D()) return isometric(side);
-    return flat(side);
-}
-
-const display::ExcitableModel& Controller::model(int side) const {
-    if (enable3D()) return side == 0 ? drawer3D_ : second3D_;
-    return side == 0 ? static_cast<const display::ExcitableModel&>(drawer_) : second_;
-}
-
 simulation::Excitable::Rule Controller::rule(int side) const {
     return {sideRuleField(side, 0).toInt(), sideRuleField(side, 1).toInt()};
 }
 
-void Controller::setBackBytes(std::size_t bytes) {
-    for (auto* simulation : {&drawer_.simulation(), &drawer3D_.simulation(), &second_.simulation(), &second3D_.simulation()})
-        simulation->setBackLimits(bytes, kBackSteps);
-}
-
 int Controller::prepareFlatDrawer() {
-    for (display::LatticeDrawer* drawer : {&drawer_, &second_}) {
+    for (display::LatticeDrawer* drawer : {&flat(0), &flat(1)}) {
         drawer->setColorRest(ui_->wColorRest->color());
         drawer->setColorRefractory(ui_->wColorRefractory->color());
         drawer->setColorExcited(ui_->wColorExcited->color());
         drawer->setCellSize(ui_->sliderSize->value());
     }
-    return drawer_.cellSize();
+    return flat(0).cellSize();
 }
 
 void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
@@ -121,22 +106,20 @@ void Controller::setupIsometricRandom(int side, int columns, int rows, std::opti
 
 support::Result<> Controller::startFlatFromFile(int side, automata::ConfigContent&& content) {
     if (side != 0)
-        return simulation::startSideFromFile(second_.simulation(), std::move(content),
+        return simulation::startSideFromFile(flat(1).simulation(), std::move(content),
                                              {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
-    if (typeOfMedium() == 0) return drawer_.simulation().startFromFile(std::move(content), rule(0), 0);
+    if (typeOfMedium() == 0) return flat(0).simulation().startFromFile(std::move(content), rule(0), 0);
     support::trace("Se usa archivo sin 3D usando lattice con memoria\n");
-    return drawer_.simulation().startFromFile(std::move(content), rule(0), sideFunctionType(0));
+    return flat(0).simulation().startFromFile(std::move(content), rule(0), sideFunctionType(0));
 }
 
 support::Result<> Controller::startIsometricFromFile(int side, automata::ConfigContent&& content) {
     if (side != 0)
-        return simulation::startSideFromFile(second3D_.simulation(), std::move(content),
+        return simulation::startSideFromFile(isometric(1).simulation(), std::move(content),
                                              {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
     const int type = typeOfMedium() == 0 ? 0 : sideFunctionType(0);
-    return drawer3D_.simulation().startFromFile(std::move(content), rule(0), type);
+    return isometric(0).simulation().startFromFile(std::move(content), rule(0), type);
 }
-
-QImage Controller::flatInitialImage(int side) { return flat(side).getInitialImage().image(); }
 
 QImage Controller::isometricInitialImage(int side, int width, int height) {
     return isometric(side)
@@ -167,22 +150,6 @@ void Controller::applyPanel(int side) {
         drawer.changeToLattice(thresholds.theta1, thresholds.theta2);
     else
         drawer.changeToLatticeWM(sideTau(side), sideFunctionType(side), thresholds.theta1, thresholds.theta2);
-}
-
-QImage Controller::evolutionImage(int side) {
-    return (enable3D() ? isometric(side).getEvolutionImage() : flat(side).getEvolutionImage()).image();
-}
-
-QImage Controller::clearFlat(int side) {
-    display::LatticeDrawer& drawer = flat(side);
-    drawer.clear();
-    drawer.simulation().restartSteps();
-    return drawer.getInitialImage().image();
-}
-
-void Controller::clearIsometric(int side) {
-    isometric(side).clear();
-    isometric(side).simulation().restartSteps();
 }
 
 void Controller::writeCounters() {
@@ -222,8 +189,6 @@ std::vector<const std::vector<double>*> Controller::historyLists(int side) const
     const display::ExcitableModel& drawer = model(side);
     return {&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()};
 }
-
-support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
 
 void Controller::clickSlidersDensity(int tag) {
     float r = toThousandths(ui_->sliderDensityRest->floatValue());
@@ -279,32 +244,6 @@ void Controller::applyPreset(const Preset& preset) {
     ui_->txtDensityExcited->setText(QString::asprintf("%.4lf", preset.excited));
     ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", preset.refractory));
 }
-
-int Controller::flatCellSize() const { return drawer_.cellSize(); }
-
-bool Controller::editActiveCell(int column, int row, int state) {
-    bool edited = active().simulation().setCell(column, row, state);
-    if (comparing()) edited = model(1).simulation().setCell(column, row, state) || edited;
-    return edited;
-}
-
-QImage Controller::flatCurrentImage(int side) { return flat(side).getCurrentImage().image(); }
-
-const automata::Grid& Controller::activeGrid() const { return sideGrid(0); }
-const automata::Grid& Controller::sideGrid(int side) const { return model(side).active().evolutionSpace(); }
-
-void Controller::advanceUndrawn(int side) {
-    if (enable3D())
-        isometric(side).advance();
-    else
-        flat(side).advance();
-}
-
-int Controller::activeStep() const { return active().getCurrentTime(); }
-int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
-QImage Controller::isometricRestacked(int side) { return isometric(side).restackedImage().image(); }
-int Controller::earliestStepBack(int side) const { return model(side).simulation().earliestStepBack(); }
-int Controller::restoreAtOrBefore(int side, int step) { return model(side).simulation().restoreAtOrBefore(step); }
 
 QString Controller::sideSettings(int side, bool brief) const {
     const auto& simulation = model(side).simulation();

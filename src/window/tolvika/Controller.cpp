@@ -22,7 +22,7 @@ QString statistic(double value) {
 }  // namespace
 
 Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
-    : SimulatorController(dialogs, environment, QStringLiteral("windowLattice")),
+    : DrawerController(dialogs, environment, QStringLiteral("windowLattice")),
       ui_(std::make_unique<Ui::TolvikaController>()) {
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Tolvika lattice"));
@@ -73,33 +73,18 @@ Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kLifeFormat; }
 
-display::LifeModel& Controller::model(int side) {
-    if (enable3D()) return isometric(side);
-    return flat(side);
-}
-
-const display::LifeModel& Controller::model(int side) const {
-    if (enable3D()) return side == 0 ? drawer3D_ : second3D_;
-    return side == 0 ? static_cast<const display::LifeModel&>(drawer_) : second_;
-}
-
 std::string Controller::birth(int side) const { return sideRuleField(side, 0).toStdString(); }
 std::string Controller::survival(int side) const { return sideRuleField(side, 1).toStdString(); }
 
 void Controller::mediumChosen() { support::trace("Type of medium %d\n", typeOfMedium()); }
 
-void Controller::setBackBytes(std::size_t bytes) {
-    for (auto* simulation : {&drawer_.simulation(), &drawer3D_.simulation(), &second_.simulation(), &second3D_.simulation()})
-        simulation->setBackLimits(bytes, kBackSteps);
-}
-
 int Controller::prepareFlatDrawer() {
-    for (display::LatticeLifeDrawer* drawer : {&drawer_, &second_}) {
+    for (display::LatticeLifeDrawer* drawer : {&flat(0), &flat(1)}) {
         drawer->setColorDeath(ui_->wColorDeath->color());
         drawer->setColorAlive(ui_->wColorAlive->color());
         drawer->setCellSize(ui_->sliderCellSize->value());
     }
-    return drawer_.cellSize();
+    return flat(0).cellSize();
 }
 
 void Controller::setupRandom(int side, display::LifeModel& drawer, int columns, int rows,
@@ -144,8 +129,6 @@ support::Result<> Controller::startIsometricFromFile(int side, automata::ConfigC
     return startFromFile(side, isometric(side), std::move(content), "Se va por el con memoria\n");
 }
 
-QImage Controller::flatInitialImage(int side) { return flat(side).getInitialImage().image(); }
-
 QImage Controller::isometricInitialImage(int side, int width, int height) {
     return isometric(side)
         .getInitialImage(ui_->wColorDeath->color(), ui_->wColorAlive->color(), ui_->wColorBackground->color(),
@@ -167,22 +150,6 @@ void Controller::applyPanel(int side) {
         drawer.changeToLattice(birth(side), survival(side));
     else
         drawer.changeToLatticeWM(birth(side), survival(side), sideTau(side), sideFunctionType(side));
-}
-
-QImage Controller::evolutionImage(int side) {
-    return (enable3D() ? isometric(side).getEvolutionImage() : flat(side).getEvolutionImage()).image();
-}
-
-QImage Controller::clearFlat(int side) {
-    display::LatticeLifeDrawer& drawer = flat(side);
-    drawer.clear();
-    drawer.simulation().restartSteps();
-    return drawer.getInitialImage().image();
-}
-
-void Controller::clearIsometric(int side) {
-    isometric(side).clear();
-    isometric(side).simulation().restartSteps();
 }
 
 void Controller::writeCounters() {
@@ -215,8 +182,6 @@ std::vector<const std::vector<double>*> Controller::historyLists(int side) const
     return {&model(side).densityAlive()};
 }
 
-support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
-
 void Controller::clickSlidersDensity(int tag) {
     auto d = ui_->sliderDensityDeath->floatValue();
     auto a = ui_->sliderDensityAlive->floatValue();
@@ -246,32 +211,6 @@ const std::vector<Controller::Preset>& Controller::presets() {
     };
     return all;
 }
-
-int Controller::flatCellSize() const { return drawer_.cellSize(); }
-
-bool Controller::editActiveCell(int column, int row, int state) {
-    bool edited = active().simulation().setCell(column, row, state);
-    if (comparing()) edited = model(1).simulation().setCell(column, row, state) || edited;
-    return edited;
-}
-
-QImage Controller::flatCurrentImage(int side) { return flat(side).getCurrentImage().image(); }
-
-const automata::Grid& Controller::activeGrid() const { return sideGrid(0); }
-const automata::Grid& Controller::sideGrid(int side) const { return model(side).active().evolutionSpace(); }
-
-void Controller::advanceUndrawn(int side) {
-    if (enable3D())
-        isometric(side).advance();
-    else
-        flat(side).advance();
-}
-
-int Controller::activeStep() const { return active().getCurrentTime(); }
-int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
-QImage Controller::isometricRestacked(int side) { return isometric(side).restackedImage().image(); }
-int Controller::earliestStepBack(int side) const { return model(side).simulation().earliestStepBack(); }
-int Controller::restoreAtOrBefore(int side, int step) { return model(side).simulation().restoreAtOrBefore(step); }
 
 QString Controller::sideSettings(int side, bool brief) const {
     const auto& simulation = model(side).simulation();
