@@ -345,17 +345,14 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
     ticks_.finish();
     // Chosen before any check: a refused Start has already chosen the active drawer.
     enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
-    comparing_ = comparePanel_->chosen();
-    // Two lattices share what one may keep for Back.
-    setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
-    const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
-    if (fromFile && !pending_) {
-        alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
+    // A refused Start leaves the lattices as they were, compared or not.
+    const bool wasComparing = std::exchange(comparing_, comparePanel_->chosen());
+    if (!startLattices(fromFile, seed, seedFromField)) {
+        comparing_ = wasComparing;
         return;
     }
-    if (!fromFile && seedFromField && !seedOfStart(seed)) return;
-    if (enable3D_ && !layoutAccepted(view)) return;
-    if (!(fromFile ? fileStart() : randomStart(view, seed))) return;
+    // Two lattices share what one may keep for Back.
+    setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
     const automata::Grid& grid = sideGrid(0);
     difference_.clear();
     recordDifference();
@@ -370,6 +367,17 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
     enter(RunState::Ready);
     showCounters();
     revealLattice();
+}
+
+bool SimulatorController::startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField) {
+    const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+    if (fromFile && !pending_) {
+        alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
+        return false;
+    }
+    if (!fromFile && seedFromField && !seedOfStart(seed)) return false;
+    if (enable3D_ && !layoutAccepted(view)) return false;
+    return fromFile ? fileStart() : randomStart(view, seed);
 }
 
 bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {

@@ -226,6 +226,9 @@ private:
     /// Start and Same start: the checks, then the lattice, from the loaded file or at random
     /// from `seed` (see `seedOfStart`).
     void beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField);
+    /// beginStart's checks and the lattices they let start, with the seed drawn from; false
+    /// after an alert.
+    bool startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField);
     /// The seed field's seed into `seed` (none when it is empty), or an alert and false.
     bool seedOfStart(std::optional<unsigned>& seed);
     bool randomStart(QSize view, std::optional<unsigned> seed);

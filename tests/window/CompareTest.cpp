@@ -265,6 +265,16 @@ TYPED_TEST(Compare, ShowsBothPicturesAndExportsBothHistories) {
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(this->controller.latticeView()->image().width(),
               this->controller.drawer().active().evolutionSpace().columns() * cellSize);
+
+    // A refused Start with Compare chosen leaves the single lattice running alone.
+    this->click("chkCompare");
+    this->type("txtSeed", QStringLiteral("0"));
+    this->click(Names::start);
+    ASSERT_EQ(this->dialogs.errors.size(), 1);
+    this->click("btnStep");
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(this->controller.latticeView()->image().width(),
+              this->controller.drawer().active().evolutionSpace().columns() * cellSize);
 }
 
 TYPED_TEST(Compare, BackRestoresBothSides) {
