@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <filesystem>
 #include <utility>
@@ -376,6 +377,9 @@ bool SimulatorController::startLattices(bool fromFile, std::optional<unsigned>& 
         return false;
     }
     if (!fromFile && seedFromField && !seedOfStart(seed)) return false;
+    // Both lattices of a comparison draw the same cells: without a typed seed, from one the
+    // launch's sequence gives, which the exported files name and Same start repeats.
+    if (!fromFile && comparing_ && !seed) seed = static_cast<unsigned>(std::rand()) + 1u;
     if (enable3D_ && !layoutAccepted(view)) return false;
     return fromFile ? fileStart() : randomStart(view, seed);
 }

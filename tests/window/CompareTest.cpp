@@ -266,6 +266,20 @@ TYPED_TEST(Compare, ShowsBothPicturesAndExportsBothHistories) {
     EXPECT_EQ(this->controller.latticeView()->image().width(),
               this->controller.drawer().active().evolutionSpace().columns() * cellSize);
 
+    // Without a seed, both lattices still start from the same cells, from a seed the exports
+    // name and Same start repeats.
+    this->click("chkCompare");
+    this->type("txtSeed", QString());
+    this->click(Names::start);
+    const Grid unseeded = this->controller.drawer().active().evolutionSpace();
+    EXPECT_EQ(this->controller.secondDrawer().active().evolutionSpace(), unseeded);
+    EXPECT_TRUE(this->template control<QAbstractButton>("btnSameStart")->isEnabled());
+    this->click("btnStep");
+    this->click("btnSameStart");
+    EXPECT_EQ(this->controller.drawer().active().evolutionSpace(), unseeded);
+    this->click("chkCompare");
+    this->click(Names::start);
+
     // A refused Start with Compare chosen leaves the single lattice running alone.
     this->click("chkCompare");
     this->type("txtSeed", QStringLiteral("0"));
