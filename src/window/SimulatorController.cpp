@@ -636,11 +636,29 @@ void SimulatorController::clickStep() {
 void SimulatorController::clickBack() {
     ticks_.finish();
     if (isAnimating(state_) || !hasLattice()) return;
-    const int earliest = earliestStepBack(0);
     const int target = activeStep() - 1;
+    const int earliest = earliestBack();
     if (earliest < 0 || target < earliest) return;
+    latticeView_->setImage(restoreStep(target));
+    showCounters();
+    refreshPlot();
+    offerBack();
+}
+
+int SimulatorController::earliestBack() const {
+    int earliest = earliestStepBack(0);
+    // Compared, as far as both lattices reach.
+    if (comparing_ && earliest >= 0) {
+        const int second = earliestStepBack(1);
+        earliest = second < 0 ? -1 : std::max(earliest, second);
+    }
+    return earliest;
+}
+
+QImage SimulatorController::restoreStep(int target) {
     // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
     // steps too, so those steps are drawn again, on a stack started just before them.
+    const int earliest = earliestBack();
     const int inView = enable3D_ ? isometricStepsInView() : 0;
     const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
     // Each side from its own copy, which need not be of the same step.
@@ -649,19 +667,11 @@ void SimulatorController::clickBack() {
     if (comparing_) difference_.resize(historyLists(0).front()->size());
     QImage picture = enable3D_ ? restackedPicture() : flatPicture();
     for (int at = drawFrom; at < target; ++at) picture = stepPicture();
-    latticeView_->setImage(picture);
-    showCounters();
-    refreshPlot();
-    offerBack();
+    return picture;
 }
 
 void SimulatorController::offerBack() {
-    int earliest = state_ == RunState::Ready && hasLattice() ? earliestStepBack(0) : -1;
-    // Compared, as far as both sides reach.
-    if (comparing_ && earliest >= 0) {
-        const int second = earliestStepBack(1);
-        earliest = second < 0 ? -1 : std::max(earliest, second);
-    }
+    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
     controls_.btnBack->setEnabled(earliest >= 0 && activeStep() > earliest);
 }
 
@@ -864,10 +874,18 @@ void SimulatorController::loadFile(const QString& path) {
 void SimulatorController::clickExportAnimation() {
     ticks_.finish();
     recording_ = true;
+    // The steps already made that Back reaches can be recorded again, from the earliest.
+    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
+    const int stepsBack = earliest >= 0 ? activeStep() - earliest : 0;
     const int made = animationExport_.record(
         state_, hasLattice(),
         {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
-         [this] { return stepWhileAnswering(); }});
+         [this] { return stepWhileAnswering(); }, stepsBack, earliest,
+         [this, earliest] {
+             latticeView_->setImage(restoreStep(earliest));
+             showCounters();
+             return latticeView_->image();
+         }});
     recording_ = false;
     // A program told to end while a step was in flight shows it, so that the counters agree.
     ticks_.finish();

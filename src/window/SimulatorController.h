@@ -264,6 +264,10 @@ private:
     void refreshPlot();
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
     void offerBack();
+    /// The earliest step Back reaches in every lattice; -1 when none.
+    int earliestBack() const;
+    /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.
+    QImage restoreStep(int target);
     bool hasLattice() const { return sideGrid(0).size() > 0; }
 
     void clickButtonsConfig(int tag);
