@@ -182,7 +182,7 @@ protected:
     virtual void clearIsometric(int side) = 0;
     /// The active drawer's counts and step into the counter fields.
     virtual void writeCounters() = 0;
-    /// The counts of side 1's active lattice in a few words.
+    /// The counts of `side`'s active lattice in a few words.
     virtual QString counterWords(int side) const = 0;
     virtual void drawPlot(int width, int height) = 0;
     /// Writes the active lattice to `path`, or says why it could not.
