@@ -8,7 +8,8 @@
 # of that kind reuse it; extra definitions of theirs (QT_NETWORK_LIB, fixture folders) do no
 # harm as long as no precompiled header reads them, which is why QtTest stays out. -Winvalid-pch
 # says so when a target cannot use its header. Configure with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without, e.g. to check a source's own includes.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without, e.g. to check a source's own includes
+# (and with -DCMAKE_UNITY_BUILD=OFF, since the test programs otherwise compile as unity sources).
 #
 # Only system headers go in: the project's own headers change too often to be worth it.
 

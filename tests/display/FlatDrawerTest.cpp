@@ -4,6 +4,7 @@
 #include "display/LatticeDrawer.h"
 #include "display/LatticeLifeDrawer.h"
 
+#include "DrawerColors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,14 @@
 using automata::Grid;
 using graphics::Color;
 using testing_support::gridOf;
+using testing_support::kExcited;
+using testing_support::kRefractory;
+using testing_support::kRest;
 using testing_support::rowsOf;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
 
 namespace {
-
-constexpr Color kRest{1, 1, 1, 1};
-constexpr Color kExcited{1, 0, 0, 1};
-constexpr Color kRefractory{0, 0, 1, 1};
 
 bool is(const QColor& pixel, const Color& colour) { return pixel.rgba() == colour.toQColor().rgba(); }
 

@@ -3,6 +3,7 @@
 #include "display/LatticeDrawer3D.h"
 #include "display/LatticeLifeDrawer3D.h"
 
+#include "DrawerColors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,14 @@ using automata::Grid;
 using graphics::Color;
 using graphics::Picture;
 using testing_support::gridOf;
+using testing_support::kExcited;
+using testing_support::kRefractory;
+using testing_support::kRest;
 using testing_support::rowsOf;
 using testing_support::traceOf;
 
 namespace {
 
-constexpr Color kRest{1, 1, 1, 1};
-constexpr Color kExcited{1, 0, 0, 1};
-constexpr Color kRefractory{0, 0, 1, 1};
 constexpr Color kBackground{1, 1, 0, 1};
 constexpr Color kBorder{0, 0, 0, 1};
 

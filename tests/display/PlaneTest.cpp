@@ -21,7 +21,7 @@ using graphics::Color;
 using graphics::Path;
 using display::PlaneLayout;
 
-constexpr Color kBackground{1.0, 1.0, 1.0, 1.0};
+constexpr Color kPlaneBackground{1.0, 1.0, 1.0, 1.0};
 constexpr Color kYellow{1.0, 1.0, 0.0, 1.0};
 constexpr Color kRed{1.0, 0.0, 0.0, 1.0};
 constexpr Color kGreen{0.0, 1.0, 0.0, 1.0};
@@ -57,7 +57,7 @@ automata::Grid filled(int columns, int rows, automata::Cell state) {
 
 graphics::Picture background(int W, int H) {
     graphics::Picture picture(W, H);
-    picture.fillRect(0, 0, W, H, kBackground);
+    picture.fillRect(0, 0, W, H, kPlaneBackground);
     return picture;
 }
 
@@ -404,7 +404,7 @@ TEST(PlaneDrawing, ReliefDecidesLidSideAndOutline) {
             drawOn(picture, plane);
         }
         EXPECT_EQ(at(picture, kFrontCentre.x(), kFrontCentre.y()), rgb(kRed));
-        const QRgb faceBehind = rgb(c.solid ? kRed : kBackground);
+        const QRgb faceBehind = rgb(c.solid ? kRed : kPlaneBackground);
         EXPECT_EQ(at(picture, kLidCentre.x(), kLidCentre.y()), faceBehind);
         EXPECT_EQ(at(picture, kSideCentre.x(), kSideCentre.y()), faceBehind);
         EXPECT_EQ(tinted(picture, true) > 0, c.outlined);

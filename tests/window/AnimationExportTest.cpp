@@ -21,6 +21,7 @@
 
 using testing_support::DecodedGif;
 using testing_support::decodeGif;
+using testing_support::qPath;
 using testing_support::samePixels;
 using testing_support::ScratchFolder;
 using testing_support::showsAsGifCan;
@@ -28,26 +29,24 @@ using testing_support::traceOf;
 
 namespace {
 
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
 // The controls whose names differ between the two windows.
-struct Names {
+struct ControlNames {
     const char* start;
     const char* enable3D;
     const char* steps;
     std::vector<const char*> counters;  // every field a step changes, the step field included
     const char* plot;
 };
-const Names kQuendraNames{"btnRandom",
-                          "chkboxEnable3D",
-                          "txtTimes",
-                          {"txtCounterRest", "txtCounterExcited", "txtCounterRefractory", "txtTimes"},
-                          "imageViewPlot"};
-const Names kTolvikaNames{"btnStart",
-                          "chkBoxEnable3D",
-                          "txtCounterTimes",
-                          {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "lblAverage", "lblVariance"},
-                          "imgViewPlot"};
+const ControlNames kQuendraNames{"btnRandom",
+                                 "chkboxEnable3D",
+                                 "txtTimes",
+                                 {"txtCounterRest", "txtCounterExcited", "txtCounterRefractory", "txtTimes"},
+                                 "imageViewPlot"};
+const ControlNames kTolvikaNames{"btnStart",
+                                 "chkBoxEnable3D",
+                                 "txtCounterTimes",
+                                 {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "lblAverage", "lblVariance"},
+                                 "imgViewPlot"};
 
 // One simulator window, shown as every window test shows it, with its own dialogs.
 template <class Controller>
@@ -67,7 +66,7 @@ struct Shown {
     QString text(const char* name) { return control<QLineEdit>(name)->text(); }
 
     // A random start from the seed every test here uses, flat or isometric at 23 x 19 cells.
-    void start(const Names& names, bool threeD) {
+    void start(const ControlNames& names, bool threeD) {
         control<QLineEdit>("txtSeed")->setText(QStringLiteral("23"));
         if (threeD) {
             click(names.enable3D);
@@ -83,7 +82,7 @@ struct Shown {
 
 // Whether two windows show the same counters, picture and plot.
 template <class Controller>
-void expectSameWindow(Shown<Controller>& window, Shown<Controller>& twin, const Names& names) {
+void expectSameWindow(Shown<Controller>& window, Shown<Controller>& twin, const ControlNames& names) {
     for (const char* counter : names.counters) EXPECT_EQ(window.text(counter), twin.text(counter)) << counter;
     EXPECT_TRUE(samePixels(window.controller.latticeView()->image().convertToFormat(QImage::Format_RGB32),
                            twin.controller.latticeView()->image()))
@@ -94,7 +93,7 @@ void expectSameWindow(Shown<Controller>& window, Shown<Controller>& twin, const 
 }
 
 template <class Controller>
-void expectFramesOfTheStepsShown(const Names& names) {
+void expectFramesOfTheStepsShown(const ControlNames& names) {
     struct Case {
         bool threeD;
         int steps;
@@ -152,7 +151,7 @@ void expectFramesOfTheStepsShown(const Names& names) {
 }
 
 template <class Controller>
-void expectCancelledRecordingToLeaveNoFile(const Names& names) {
+void expectCancelledRecordingToLeaveNoFile(const ControlNames& names) {
     ScratchFolder folder;
     Shown<Controller> window;
     window.start(names, false);

@@ -10,15 +10,15 @@
 
 namespace {
 
-struct Shown {
+struct Alert {
     QString title, text, informative;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
 };
 
 // Shows the alert and reads it while it waits for its answer, then answers it.
-Shown alertOf(const QString& message, const QString& reason) {
-    Shown shown;
+Alert alertOf(const QString& message, const QString& reason) {
+    Alert shown;
     QTimer reader;
     reader.setInterval(10);
     QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -35,14 +35,14 @@ Shown alertOf(const QString& message, const QString& reason) {
 }
 
 TEST(ErrorAlert, GivesTheReasonBeneathTheMessageWhenThereIsOne) {
-    const Shown plain = alertOf(QStringLiteral("Invalid configuration file."), QString());
+    const Alert plain = alertOf(QStringLiteral("Invalid configuration file."), QString());
     EXPECT_EQ(plain.title, "Error");
     EXPECT_EQ(plain.text, "Error");
     EXPECT_EQ(plain.informative, "Invalid configuration file.");
     EXPECT_EQ(plain.icon, QMessageBox::Critical);
     EXPECT_EQ(plain.buttons, QStringList{"OK"});
 
-    const Shown reasoned = alertOf(QStringLiteral("Invalid configuration file."),
+    const Alert reasoned = alertOf(QStringLiteral("Invalid configuration file."),
                                    QStringLiteral("Row 3 of the grid has 119 cells; the size line says 120."));
     EXPECT_EQ(reasoned.title, "Error");
     EXPECT_EQ(reasoned.text, "Invalid configuration file.");

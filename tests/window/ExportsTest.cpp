@@ -2,6 +2,7 @@
 #include "window/Exports.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@
 
 #include <filesystem>
 
+using testing_support::qPath;
 using testing_support::ScratchFolder;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 TEST(WriteWhole, ReplacesAFileWholeOrSaysWhyNot) {
     ScratchFolder folder;

@@ -1,6 +1,7 @@
 // Drops on a watched window: configuration files load, patterns import, anything else is refused.
 #include "window/FileDrops.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,10 @@
 
 #include <filesystem>
 
+using testing_support::qPath;
 using testing_support::ScratchFolder;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 class Drops : public testing::Test {
 protected:

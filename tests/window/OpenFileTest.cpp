@@ -21,14 +21,13 @@
 
 using testing_support::gridOf;
 using testing_support::onHelperThread;
+using testing_support::qPath;
 using testing_support::rowsOf;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
 using testing_support::waitFor;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // What differs between the two windows for these tests.
 template <class Controller>

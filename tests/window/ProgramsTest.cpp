@@ -2,6 +2,7 @@
 // refused arguments, a file named at start, and a second start that hands its file to the first.
 #include "EventLoopWait.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "desktop/SimulatorChannel.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 
+using testing_support::qPath;
 using testing_support::ScratchFolder;
 using testing_support::waitFor;
 
@@ -23,8 +25,6 @@ const QString kSweep = QStringLiteral(VORLANE_SWEEP_PROGRAM);
 // A window's first trace line, and Tolvika's for a flat random start.
 constexpr char kWindowOpened[] = "Funciona el view did load";
 constexpr char kStarted[] = "Se va por el normal";
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 struct Finished {
     int status = -1;  // -1 when it crashed or had to be killed

@@ -91,7 +91,7 @@ void compareWithRecording(const std::string& name, const std::string& actual) {
 }
 
 // The names one simulator's layout gives the controls the session uses.
-struct Names {
+struct SessionNames {
     const char* start;
     const char* cellSize;
     const char* enable3D;
@@ -100,17 +100,17 @@ struct Names {
     std::vector<const char*> fields;  // counters, step field and statistics, in the order recorded
 };
 
-const Names kQuendra{"btnRandom", "sliderSize", "chkboxEnable3D", "normalImageView", "imageViewPlot",
-                     {"txtCounterRest", "txtCounterExcited", "txtCounterRefractory", "txtTimes", "txtWidth",
-                      "txtHeight"}};
-const Names kTolvika{"btnStart", "sliderCellSize", "chkBoxEnable3D", "imgViewLattice", "imgViewPlot",
-                     {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "txtWidth", "txtHeight",
-                      "lblAverage", "lblVariance"}};
+const SessionNames kQuendraSession{"btnRandom", "sliderSize", "chkboxEnable3D", "normalImageView", "imageViewPlot",
+                                   {"txtCounterRest", "txtCounterExcited", "txtCounterRefractory", "txtTimes",
+                                    "txtWidth", "txtHeight"}};
+const SessionNames kTolvikaSession{"btnStart", "sliderCellSize", "chkBoxEnable3D", "imgViewLattice", "imgViewPlot",
+                                   {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "txtWidth", "txtHeight",
+                                    "lblAverage", "lblVariance"}};
 
 template <class Controller>
 class Session {
 public:
-    explicit Session(const Names& names)
+    explicit Session(const SessionNames& names)
         : names_(names), controller_(dialogs_, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
         // The plots ask for Helvetica, which a machine without it draws in DejaVu Sans, as the one
         // the recording was made on did; a machine with a Helvetica clone (URW's Nimbus Sans,
@@ -284,7 +284,7 @@ public:
     }
 
 private:
-    const Names& names_;
+    const SessionNames& names_;
     FakeDialogs dialogs_;
     Controller controller_;
     ScratchFolder folder_;
@@ -292,7 +292,7 @@ private:
 };
 
 TEST(RecordedSession, QuendraAsRecorded) {
-    Session<quendra::Controller> session(kQuendra);
+    Session<quendra::Controller> session(kQuendraSession);
     session.type("txtTheta1", "1");
     session.type("txtTheta2", "3");
     session.play("rdoWithMemory", "rdoWithoutMemory", "rdoFromFile", "rdoRandom");
@@ -300,7 +300,7 @@ TEST(RecordedSession, QuendraAsRecorded) {
 }
 
 TEST(RecordedSession, TolvikaAsRecorded) {
-    Session<tolvika::Controller> session(kTolvika);
+    Session<tolvika::Controller> session(kTolvikaSession);
     session.type("txtBorn", "3");
     session.type("txtSurvivors", "23");
     session.play("rdoWithMemory", "rdoWithoutMemory", "rdoFromFile", "rdoRandom");

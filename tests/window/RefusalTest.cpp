@@ -14,12 +14,11 @@
 #include <functional>
 #include <map>
 
+using testing_support::qPath;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // Everything a refusal must leave alone.
 struct Snapshot {

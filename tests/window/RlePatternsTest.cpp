@@ -2,19 +2,19 @@
 #include "FakeDialogs.h"
 #include "window/RlePatterns.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using testing_support::gridOf;
+using testing_support::qPath;
 using testing_support::rowsOf;
 using testing_support::ScratchFolder;
 using window::RunState;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A two-state lattice whose rule is whatever the pattern last brought, "B3/S23" at first.
 class FakeHost : public window::PatternHost {

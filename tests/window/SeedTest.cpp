@@ -20,12 +20,11 @@
 #include <string>
 
 using automata::Grid;
+using testing_support::qPath;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
 
 namespace {
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 template <class Controller>
 class Seeded : public testing_support::WindowTest<Controller> {

@@ -1,4 +1,4 @@
-// The window layout and the fixture the window tests share.
+// The window layout, the fixture and the helpers the window tests share.
 #pragma once
 
 #include "FakeDialogs.h"
@@ -10,8 +10,14 @@
 #include <QAbstractButton>
 #include <QLayout>
 #include <QLineEdit>
+#include <QString>
+
+#include <filesystem>
 
 namespace testing_support {
+
+/// A path as Qt takes it.
+inline QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 /// Shows the control window and, beside it, a small lattice window laid out at once, as the
 /// window tests expect before their first click.

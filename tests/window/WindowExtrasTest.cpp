@@ -28,6 +28,7 @@
 
 using automata::Grid;
 using testing_support::gridOf;
+using testing_support::qPath;
 using testing_support::rowsOf;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
@@ -35,8 +36,6 @@ using testing_support::traceOf;
 namespace {
 
 using Rows = std::vector<std::string>;
-
-QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 template <class Controller>
 class Window : public testing_support::WindowTest<Controller> {
