@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr graphics::Color kRed{1.0, 0.0, 0.0, 1.0};
-constexpr graphics::Color kGreen{0.0, 1.0, 0.0, 1.0};
+constexpr graphics::Color kFirstRed{1.0, 0.0, 0.0, 1.0};
+constexpr graphics::Color kDamageGreen{0.0, 1.0, 0.0, 1.0};
 
 bool isRed(QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
 // The line is antialiased: half of it may lie on each of two rows, over the red area.
@@ -19,10 +19,10 @@ bool isGreen(QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 1
 TEST(ComparisonPlotterTest, SecondPopulationDashedAboveAndDifferenceBelow) {
     // Long enough to be grouped: the first population is a filled area up to the top.
     const std::vector<double> first(1000, 400), second(1000, 200), difference(1000, 50);
-    const plot::Series firstSeries{first, kRed};
+    const plot::Series firstSeries{first, kFirstRed};
     const plot::Series secondSeries{second, graphics::kBlue};
     const graphics::Picture picture =
-        plot::ComparisonPlotter().plot(500, 300, {&firstSeries, 1}, {&secondSeries, 1}, difference, kGreen);
+        plot::ComparisonPlotter().plot(500, 300, {&firstSeries, 1}, {&secondSeries, 1}, difference, kDamageGreen);
     ASSERT_EQ(picture.width(), 500);
     ASSERT_EQ(picture.height(), 300);
 
