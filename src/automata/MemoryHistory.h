@@ -19,7 +19,8 @@ namespace automata {
 /// that shifting every cell's history is a change of one index, with a plane per state 1..States-1
 /// counting how often each cell's history holds that state, kept up to date as entries change.
 /// A step with memory therefore costs the same per cell whatever tau is, and the whole history
-/// takes tau + States - 1 bytes per cell.
+/// takes tau + States - 1 bytes per cell; with three states at a depth of at most
+/// HistoryRow::kPackedTau, both counts share one plane (HistoryRow::packed), tau + 1.
 template <int States>
 class MemoryHistory {
 public:
@@ -41,7 +42,7 @@ public:
         assert(tau >= 1 && tau <= kMaxTau && "a history holds 1 to kMaxTau entries");
         planes_.assign(static_cast<std::size_t>(tau), Grid(current.columns(), current.rows()));
         start_ = 0;
-        for (auto& plane : counts_) plane.assign(current.size(), 0);
+        sizeCounts(current.size());
         record(0, current);
     }
 
@@ -52,9 +53,15 @@ public:
         planes_ = std::move(layers);
         start_ = 0;
         const std::size_t cells = planes_.front().size();
-        for (auto& plane : counts_) plane.assign(cells, 0);
+        sizeCounts(cells);
         for (const Grid& plane : planes_) {
             std::span<const Cell> in = plane.cells();
+            if (packed()) {
+                std::uint8_t* count = counts_[0].data();
+                for (std::size_t x = 0; x < cells; ++x)
+                    count[x] = static_cast<std::uint8_t>(count[x] + packedCountOf(in[x]));
+                continue;
+            }
             for (int s = 1; s < States; ++s) {
                 std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
                 for (std::size_t x = 0; x < cells; ++x) count[x] += (in[x] == s);
@@ -124,6 +131,20 @@ public:
     }
 
 private:
+    // Whether both counts share counts_[0] (HistoryRow::packed).
+    bool packed() const { return States == 3 && tau() <= HistoryRow<States>::kPackedTau; }
+
+    // Zeroed count planes of `cells` bytes for the current depth; a plane the layout does not
+    // use holds no memory.
+    void sizeCounts(std::size_t cells) {
+        for (std::size_t k = 0; k < counts_.size(); ++k) {
+            if (k > 0 && packed())
+                LineVector<std::uint8_t>().swap(counts_[k]);
+            else
+                counts_[k].assign(cells, 0);
+        }
+    }
+
     std::size_t slot(int entry) const {
         return static_cast<std::size_t>((start_ + entry) % tau());
     }
@@ -143,8 +164,11 @@ private:
     HistoryRow<States> at(Cell* plane, std::size_t index) {
         HistoryRow<States> row;
         row.entry = plane + index;
-        for (int s = 1; s < States; ++s)
-            row.counts[static_cast<std::size_t>(s - 1)] = counts_[static_cast<std::size_t>(s - 1)].data() + index;
+        row.packed = packed();
+        row.counts[0] = counts_[0].data() + index;
+        if (!row.packed)
+            for (int s = 2; s < States; ++s)
+                row.counts[static_cast<std::size_t>(s - 1)] = counts_[static_cast<std::size_t>(s - 1)].data() + index;
         return row;
     }
 
@@ -154,6 +178,7 @@ private:
 
     std::vector<Grid> planes_;
     int start_ = 0;  // plane of logical entry 0
+    // A plane per state 1..States-1, or the packed plane alone.
     std::array<LineVector<std::uint8_t>, States - 1> counts_;
 };
 

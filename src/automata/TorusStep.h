@@ -46,6 +46,12 @@ struct RowSums {
 /// in 1..States-1, how many entries of each cell's history hold s. Writing next states `now`
 /// over the entries keeps the counts: counts[s-1][j] += (now[j] == s) - (entry[j] == s).
 /// A null `entry` asks a row step for the grid alone.
+///
+/// A `packed` row (three states, at a depth of at most kPackedTau) keeps both counts in the one
+/// plane counts[0], state 1's in the low four bits of each byte and state 2's in the high four
+/// (counts[1] is null): a byte read and one written fewer per cell and step. Since
+/// count1 + count2 <= tau <= 15, the byte is count1 + 16 * count2, and whole-byte sums and
+/// differences of such values keep the two counts apart.
 template <int States>
 struct HistoryRow {
     const Cell* newest = nullptr;
@@ -54,6 +60,10 @@ struct HistoryRow {
     /// How far the same column of the next row lies in every plane, for the vector steps to
     /// ask for it ahead of use; 0 on the last row.
     std::ptrdiff_t ahead = 0;
+    bool packed = false;
+
+    /// The deepest history whose counts a packed row holds.
+    static constexpr int kPackedTau = 15;
 
     /// The same row from column `first` on, for a kernel that leaves a row's last cells to
     /// another.
@@ -66,6 +76,12 @@ struct HistoryRow {
         return rest;
     }
 };
+
+/// What state `code` adds to a packed count byte: 1 for state 1, 16 for state 2, 0 for every
+/// other code, which counts as state 0.
+constexpr std::uint8_t packedCountOf(Cell code) {
+    return static_cast<std::uint8_t>((code == 1) + 16 * (code == 2));
+}
 
 /// The choice a row step with memory may make alongside its own row: the states the cells of
 /// another row take from their history `from`, written into `out`, as the memory's function
@@ -89,8 +105,13 @@ void pushRow(const Cell* __restrict now, const HistoryRow<States>& into, std::si
             c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));
             old[x] = now[x];
         }
-    } else {
+    } else if (into.packed) {
         static_assert(States == 3, "history counts written for two and three states");
+        for (std::size_t x = 0; x < n; ++x) {
+            c1[x] = static_cast<std::uint8_t>(c1[x] + packedCountOf(now[x]) - packedCountOf(old[x]));
+            old[x] = now[x];
+        }
+    } else {
         std::uint8_t* __restrict c2 = into.counts[1];
         for (std::size_t x = 0; x < n; ++x) {
             c1[x] = static_cast<std::uint8_t>(c1[x] + (now[x] == 1) - (old[x] == 1));

@@ -24,14 +24,17 @@ constexpr int kChunk = 240;
 // vectors two at a time.
 constexpr int kChunkVectors = 254;
 
+using automata::packedCountOf;
+
 // `out` may be `newest` itself: the grid row a step rewrites when it holds the newest entries.
-template <class Wins>
+// With `Packed`, `excited` is the packed plane and `refractory` unused.
+template <bool Packed, class Wins>
 void chooseAll(Cell* out, const std::uint8_t* __restrict excited, const std::uint8_t* __restrict refractory,
                const Cell* newest, int columns, int tau, Wins wins) {
     for (int j = 0; j < columns; ++j) {
         // Counts are at most 32, so they compare as signed bytes.
-        const auto c1 = static_cast<std::int8_t>(excited[j]);
-        const auto c2 = static_cast<std::int8_t>(refractory[j]);
+        const auto c1 = static_cast<std::int8_t>(Packed ? excited[j] & 15 : excited[j]);
+        const auto c2 = static_cast<std::int8_t>(Packed ? excited[j] >> 4 : refractory[j]);
         const auto c0 = static_cast<std::int8_t>(tau - c1 - c2);
         const bool excitedWins = wins(c1, c0);
         const std::int8_t best = excitedWins ? c1 : c0;
@@ -60,7 +63,7 @@ using ChooseLoop = int (*)(Cell*, const HistoryRow<3>&, int, int);
 
 using automata::prefetch;
 
-template <bool Push>
+template <bool Push, bool Packed = false>
 std::array<int, 3> stepRowPortableAs(Cell* __restrict row, const automata::RowSums& sums, std::int8_t above,
                                      std::int8_t below, const HistoryRow<3>& into) {
     const std::uint8_t* __restrict up = sums.up;
@@ -86,8 +89,13 @@ std::array<int, 3> stepRowPortableAs(Cell* __restrict row, const automata::RowSu
             nowRefractory = static_cast<std::uint8_t>(nowRefractory + wasExcited);
             if constexpr (Push) {
                 const Cell old = entry[j];
-                excitedCount[j] = static_cast<std::uint8_t>(excitedCount[j] + fires - (old == 1));
-                refractoryCount[j] = static_cast<std::uint8_t>(refractoryCount[j] + wasExcited - (old == 2));
+                if constexpr (Packed) {
+                    excitedCount[j] =
+                        static_cast<std::uint8_t>(excitedCount[j] + packedCountOf(next) - packedCountOf(old));
+                } else {
+                    excitedCount[j] = static_cast<std::uint8_t>(excitedCount[j] + fires - (old == 1));
+                    refractoryCount[j] = static_cast<std::uint8_t>(refractoryCount[j] + wasExcited - (old == 2));
+                }
                 entry[j] = next;
             }
         }
@@ -99,7 +107,7 @@ std::array<int, 3> stepRowPortableAs(Cell* __restrict row, const automata::RowSu
 
 #if EXCITABLE_STEP_SSSE3
 
-template <bool Push>
+template <bool Push, bool Packed = false>
 __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row, const automata::RowSums& sums,
                                                                       std::int8_t above, std::int8_t below,
                                                                       const HistoryRow<3>& into) {
@@ -110,6 +118,10 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row,
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     const __m128i two = _mm_set1_epi8(2);
+    const __m128i three = _mm_set1_epi8(3);
+    // What each state adds to a packed count byte (packedCountOf). An old entry is clamped to 3
+    // first, read unsigned, so that every code outside 0..2 adds nothing, as rest.
+    const __m128i packedWeights = _mm_setr_epi8(0, 1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     // Counts gather in byte lanes, added up into 64-bit lanes before a byte can overflow.
     __m128i excitedBytes = zero;
     __m128i refractoryBytes = zero;
@@ -152,9 +164,17 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row,
             // refractory; an old entry's comparison is all ones where it leaves a count.
             if ((j & 63) == 0) prefetch(entry + j, into.ahead);
             const __m128i old = load(entry);
-            store(excitedCount, _mm_add_epi8(_mm_add_epi8(load(excitedCount), fires), _mm_cmpeq_epi8(old, one)));
-            store(refractoryCount,
-                  _mm_add_epi8(_mm_sub_epi8(load(refractoryCount), wasExcited), _mm_cmpeq_epi8(old, two)));
+            if constexpr (Packed) {
+                // The byte gains the weight of the new state and loses that of the entry it replaces.
+                const __m128i leaves = _mm_shuffle_epi8(packedWeights, _mm_min_epu8(old, three));
+                store(excitedCount,
+                      _mm_sub_epi8(_mm_add_epi8(load(excitedCount), _mm_shuffle_epi8(packedWeights, next)), leaves));
+            } else {
+                store(excitedCount,
+                      _mm_add_epi8(_mm_add_epi8(load(excitedCount), fires), _mm_cmpeq_epi8(old, one)));
+                store(refractoryCount,
+                      _mm_add_epi8(_mm_sub_epi8(load(refractoryCount), wasExcited), _mm_cmpeq_epi8(old, two)));
+            }
             store(entry, next);
         }
         if (--room == 0) {
@@ -165,7 +185,7 @@ __attribute__((target("ssse3"))) std::array<int, 3> stepRowShuffledAs(Cell* row,
     addUp();
     auto total = [](__m128i lanes) { return _mm_cvtsi128_si32(lanes) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)); };
     // The last cells of a row whose length is not a multiple of 16.
-    const std::array<int, 3> tail = stepRowPortableAs<Push>(row + j, sums.from(j), above, below, into.from(j));
+    const std::array<int, 3> tail = stepRowPortableAs<Push, Packed>(row + j, sums.from(j), above, below, into.from(j));
     const int nowExcited = total(excited) + tail[1];
     const int nowRefractory = total(refractory) + tail[2];
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
@@ -179,7 +199,7 @@ struct NothingAlongside {
 // The AVX2 rule over a row; with `Push`, also written into `into`, two vectors a turn, with
 // `alongside(j)` run in the same turn over the columns j..j+63 of another row. Every turn of
 // two vectors starts at a multiple of 64: the columns from columns & ~63 on get no turn.
-template <bool Push, class Alongside = NothingAlongside>
+template <bool Push, bool Packed = false, class Alongside = NothingAlongside>
 __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, const automata::RowSums& sums,
                                                                   std::int8_t above, std::int8_t below,
                                                                   const HistoryRow<3>& into,
@@ -195,6 +215,10 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, cons
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi8(1);
     const __m256i two = _mm256_set1_epi8(2);
+    const __m256i three = _mm256_set1_epi8(3);
+    // As in the SSSE3 version, in both halves.
+    const __m256i packedWeights =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
     __m256i excited = zero;
     __m256i refractory = zero;
     const std::uint8_t* up = sums.up;
@@ -232,10 +256,17 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, cons
                 // As in the SSSE3 version: the masks of the new and the old state add and take
                 // off a count each.
                 const __m256i old = load(entry);
-                store(excitedCount,
-                      _mm256_add_epi8(_mm256_add_epi8(load(excitedCount), fires), _mm256_cmpeq_epi8(old, one)));
-                store(refractoryCount, _mm256_add_epi8(_mm256_sub_epi8(load(refractoryCount), wasExcited),
-                                                       _mm256_cmpeq_epi8(old, two)));
+                if constexpr (Packed) {
+                    const __m256i leaves = _mm256_shuffle_epi8(packedWeights, _mm256_min_epu8(old, three));
+                    store(excitedCount, _mm256_sub_epi8(_mm256_add_epi8(load(excitedCount),
+                                                                        _mm256_shuffle_epi8(packedWeights, next)),
+                                                        leaves));
+                } else {
+                    store(excitedCount,
+                          _mm256_add_epi8(_mm256_add_epi8(load(excitedCount), fires), _mm256_cmpeq_epi8(old, one)));
+                    store(refractoryCount, _mm256_add_epi8(_mm256_sub_epi8(load(refractoryCount), wasExcited),
+                                                           _mm256_cmpeq_epi8(old, two)));
+                }
                 store(entry, next);
             }
         };
@@ -265,20 +296,24 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowAvx2As(Cell* row, cons
     // The last cells of a row whose length is not a multiple of 32 (calling for none took a
     // tenth of a 2048 × 2048 step): a processor with AVX2 has the sixteen-cell shuffles too.
     if (j < columns) {
-        const std::array<int, 3> tail = stepRowShuffledAs<Push>(row + j, sums.from(j), above, below, into.from(j));
+        const std::array<int, 3> tail =
+            stepRowShuffledAs<Push, Packed>(row + j, sums.from(j), above, below, into.from(j));
         nowExcited += tail[1];
         nowRefractory += tail[2];
     }
     return {sums.columns - nowExcited - nowRefractory, nowExcited, nowRefractory};
 }
 
-template <int K, bool Ties>
+template <int K, bool Ties, bool Packed>
 __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
     const std::uint8_t* excited = from.counts[0];
     const std::uint8_t* refractory = from.counts[1];
     const Cell* newest = from.newest;
     const __m128i depth = _mm_set1_epi8(static_cast<char>(tau));
     const __m128i third = _mm_set1_epi8(static_cast<char>(tau / 3));
+    // A packed byte of three equal counts.
+    const __m128i thirdPacked = _mm_set1_epi8(static_cast<char>(tau / 3 * 17));
+    const __m128i low = _mm_set1_epi8(15);
     const __m128i one = _mm_set1_epi8(1);
     const __m128i two = _mm_set1_epi8(2);
     const std::ptrdiff_t ahead = from.ahead;
@@ -290,14 +325,15 @@ __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const History
         if ((j & 63) == 0) {
             prefetch(out + j, ahead);
             prefetch(excited + j, ahead);
-            prefetch(refractory + j, ahead);
+            if constexpr (!Packed) prefetch(refractory + j, ahead);
             // The newest entries are mostly the row chosen into, asked for already.
             if constexpr (Ties) {
                 if (newest != out) prefetch(newest + j, ahead);
             }
         }
-        const __m128i c1 = load(excited);
-        const __m128i c2 = load(refractory);
+        const __m128i firstPlane = load(excited);
+        const __m128i c1 = Packed ? _mm_and_si128(firstPlane, low) : firstPlane;
+        const __m128i c2 = Packed ? _mm_and_si128(_mm_srli_epi16(firstPlane, 4), low) : load(refractory);
         __m128i chosen = _mm_setzero_si128();
         if constexpr (K != kRest) {
             // Counts run 0..32 and c1 + c2 <= tau, so every comparison fits a signed byte.
@@ -309,7 +345,8 @@ __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const History
                                   _mm_andnot_si128(refractoryWins, _mm_and_si128(excitedWins, one)));
         }
         if constexpr (Ties) {
-            const __m128i undecided = _mm_and_si128(_mm_cmpeq_epi8(c1, third), _mm_cmpeq_epi8(c2, third));
+            const __m128i undecided = Packed ? _mm_cmpeq_epi8(firstPlane, thirdPacked)
+                                             : _mm_and_si128(_mm_cmpeq_epi8(c1, third), _mm_cmpeq_epi8(c2, third));
             chosen = _mm_or_si128(_mm_andnot_si128(undecided, chosen), _mm_and_si128(undecided, load(newest)));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), chosen);
@@ -318,7 +355,7 @@ __attribute__((target("ssse3"))) int chooseShuffledLoop(Cell* out, const History
 }
 
 // The AVX2 choice over one row, 32 cells at a time.
-template <int K, bool Ties>
+template <int K, bool Ties, bool Packed>
 struct Avx2Choice {
     Cell* out;
     const std::uint8_t* excited;
@@ -327,6 +364,8 @@ struct Avx2Choice {
     std::ptrdiff_t ahead;
     __m256i depth;
     __m256i third;
+    __m256i thirdPacked;
+    __m256i low;
     __m256i one;
     __m256i two;
 
@@ -338,6 +377,8 @@ struct Avx2Choice {
           ahead(from.ahead),
           depth(_mm256_set1_epi8(static_cast<char>(tau))),
           third(_mm256_set1_epi8(static_cast<char>(tau / 3))),
+          thirdPacked(_mm256_set1_epi8(static_cast<char>(tau / 3 * 17))),
+          low(_mm256_set1_epi8(15)),
           one(_mm256_set1_epi8(1)),
           two(_mm256_set1_epi8(2)) {}
 
@@ -346,8 +387,9 @@ struct Avx2Choice {
         auto load = [j](const void* p) __attribute__((target("avx2"))) {
             return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(static_cast<const std::uint8_t*>(p) + j));
         };
-        const __m256i c1 = load(excited);
-        const __m256i c2 = load(refractory);
+        const __m256i firstPlane = load(excited);
+        const __m256i c1 = Packed ? _mm256_and_si256(firstPlane, low) : firstPlane;
+        const __m256i c2 = Packed ? _mm256_and_si256(_mm256_srli_epi16(firstPlane, 4), low) : load(refractory);
         __m256i chosen = _mm256_setzero_si256();
         if constexpr (K != kRest) {
             const __m256i c0 = _mm256_sub_epi8(_mm256_sub_epi8(depth, c1), c2);
@@ -362,7 +404,9 @@ struct Avx2Choice {
                 chosen = _mm256_blendv_epi8(chosen, load(newest), _mm256_cmpeq_epi8(extreme, third));
             }
         } else if constexpr (Ties) {
-            const __m256i undecided = _mm256_and_si256(_mm256_cmpeq_epi8(c1, third), _mm256_cmpeq_epi8(c2, third));
+            const __m256i undecided =
+                Packed ? _mm256_cmpeq_epi8(firstPlane, thirdPacked)
+                       : _mm256_and_si256(_mm256_cmpeq_epi8(c1, third), _mm256_cmpeq_epi8(c2, third));
             chosen = _mm256_blendv_epi8(chosen, load(newest), undecided);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), chosen);
@@ -372,7 +416,7 @@ struct Avx2Choice {
     __attribute__((target("avx2"), always_inline)) void operator()(int j) const {
         prefetch(out + j, ahead);
         prefetch(excited + j, ahead);
-        prefetch(refractory + j, ahead);
+        if constexpr (!Packed) prefetch(refractory + j, ahead);
         // The newest entries are mostly the row chosen into, asked for already.
         if constexpr (Ties) {
             if (newest != out) prefetch(newest + j, ahead);
@@ -382,20 +426,22 @@ struct Avx2Choice {
     }
 };
 
-template <int K, bool Ties>
+template <int K, bool Ties, bool Packed>
 __attribute__((target("avx2"))) int chooseAvx2Loop(Cell* out, const HistoryRow<3>& from, int columns, int tau) {
-    return automata::chooseWholeVectorsAvx2(Avx2Choice<K, Ties>(out, from, tau), columns);
+    return automata::chooseWholeVectorsAvx2(Avx2Choice<K, Ties, Packed>(out, from, tau), columns);
 }
 
 // The AVX2 rule over a row written into `into`, with the choice of another row in the same
-// turns; the columns of the choice that get no turn are chosen after.
-template <int K, bool Ties>
+// turns; the columns of the choice that get no turn are chosen after. Both rows are of one
+// history, so both have the same layout of counts.
+template <int K, bool Ties, bool Packed>
 __attribute__((target("avx2"))) std::array<int, 3> stepRowChoosingAvx2Of(Cell* row, const automata::RowSums& sums,
                                                                           std::int8_t above, std::int8_t below,
                                                                           const HistoryRow<3>& into,
                                                                           const automata::RowChoice<3>& choice) {
     const std::array<int, 3> counts =
-        stepRowAvx2As<true>(row, sums, above, below, into, Avx2Choice<K, Ties>(choice.out, choice.from, choice.tau));
+        stepRowAvx2As<true, Packed>(row, sums, above, below, into,
+                                    Avx2Choice<K, Ties, Packed>(choice.out, choice.from, choice.tau));
     const int rest = sums.columns & ~63;
     if (rest < sums.columns)
         detail::chooseFromHistoryAvx2(choice.out + rest, choice.from.from(rest), sums.columns - rest, choice.type,
@@ -403,19 +449,20 @@ __attribute__((target("avx2"))) std::array<int, 3> stepRowChoosingAvx2Of(Cell* r
     return counts;
 }
 
-// By kind, then by whether ties are possible.
-constexpr ChooseLoop kShuffledLoops[3][2] = {{chooseShuffledLoop<kMost, false>, chooseShuffledLoop<kMost, true>},
-                                             {chooseShuffledLoop<kLeast, false>, chooseShuffledLoop<kLeast, true>},
-                                             {chooseShuffledLoop<kRest, false>, chooseShuffledLoop<kRest, true>}};
-constexpr ChooseLoop kAvx2Loops[3][2] = {{chooseAvx2Loop<kMost, false>, chooseAvx2Loop<kMost, true>},
-                                         {chooseAvx2Loop<kLeast, false>, chooseAvx2Loop<kLeast, true>},
-                                         {chooseAvx2Loop<kRest, false>, chooseAvx2Loop<kRest, true>}};
+// By kind, then by whether ties are possible, then by whether the counts are packed.
+#define EXCITABLE_BY_TIES_AND_PACKING(f, k) {{f<k, false, false>, f<k, false, true>}, {f<k, true, false>, f<k, true, true>}}
+constexpr ChooseLoop kShuffledLoops[3][2][2] = {EXCITABLE_BY_TIES_AND_PACKING(chooseShuffledLoop, kMost),
+                                                EXCITABLE_BY_TIES_AND_PACKING(chooseShuffledLoop, kLeast),
+                                                EXCITABLE_BY_TIES_AND_PACKING(chooseShuffledLoop, kRest)};
+constexpr ChooseLoop kAvx2Loops[3][2][2] = {EXCITABLE_BY_TIES_AND_PACKING(chooseAvx2Loop, kMost),
+                                            EXCITABLE_BY_TIES_AND_PACKING(chooseAvx2Loop, kLeast),
+                                            EXCITABLE_BY_TIES_AND_PACKING(chooseAvx2Loop, kRest)};
 using StepChoosing = std::array<int, 3> (*)(Cell*, const automata::RowSums&, std::int8_t, std::int8_t,
                                             const HistoryRow<3>&, const automata::RowChoice<3>&);
-constexpr StepChoosing kAvx2StepsChoosing[3][2] = {
-    {stepRowChoosingAvx2Of<kMost, false>, stepRowChoosingAvx2Of<kMost, true>},
-    {stepRowChoosingAvx2Of<kLeast, false>, stepRowChoosingAvx2Of<kLeast, true>},
-    {stepRowChoosingAvx2Of<kRest, false>, stepRowChoosingAvx2Of<kRest, true>}};
+constexpr StepChoosing kAvx2StepsChoosing[3][2][2] = {EXCITABLE_BY_TIES_AND_PACKING(stepRowChoosingAvx2Of, kMost),
+                                                      EXCITABLE_BY_TIES_AND_PACKING(stepRowChoosingAvx2Of, kLeast),
+                                                      EXCITABLE_BY_TIES_AND_PACKING(stepRowChoosingAvx2Of, kRest)};
+#undef EXCITABLE_BY_TIES_AND_PACKING
 
 #endif
 
@@ -462,8 +509,9 @@ namespace detail {
 
 std::array<int, 3> stepRowPortable(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                    const HistoryRow<3>& into) {
-    return into.entry ? stepRowPortableAs<true>(row, sums, above, below, into)
-                      : stepRowPortableAs<false>(row, sums, above, below, into);
+    if (!into.entry) return stepRowPortableAs<false>(row, sums, above, below, into);
+    return into.packed ? stepRowPortableAs<true, true>(row, sums, above, below, into)
+                       : stepRowPortableAs<true, false>(row, sums, above, below, into);
 }
 
 std::array<int, 3> stepRowChoosingPortable(Cell* row, const automata::RowSums& sums, std::int8_t above,
@@ -477,16 +525,16 @@ void chooseFromHistoryPortable(Cell* out, const HistoryRow<3>& history, int colu
     const std::uint8_t* excited = history.counts[0];
     const std::uint8_t* refractory = history.counts[1];
     const Cell* newest = history.newest;
+    auto chooseBy = [&](auto wins) {
+        if (history.packed)
+            chooseAll<true>(out, excited, refractory, newest, columns, tau, wins);
+        else
+            chooseAll<false>(out, excited, refractory, newest, columns, tau, wins);
+    };
     switch (kindOf(type)) {
-    case kMost:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a > b; });
-        break;
-    case kLeast:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t a, std::int8_t b) { return a < b; });
-        break;
-    default:
-        chooseAll(out, excited, refractory, newest, columns, tau, [](std::int8_t, std::int8_t) { return false; });
-        break;
+    case kMost: chooseBy([](std::int8_t a, std::int8_t b) { return a > b; }); break;
+    case kLeast: chooseBy([](std::int8_t a, std::int8_t b) { return a < b; }); break;
+    default: chooseBy([](std::int8_t, std::int8_t) { return false; }); break;
     }
 }
 
@@ -494,14 +542,16 @@ void chooseFromHistoryPortable(Cell* out, const HistoryRow<3>& history, int colu
 
 std::array<int, 3> stepRowShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                    const HistoryRow<3>& into) {
-    return into.entry ? stepRowShuffledAs<true>(row, sums, above, below, into)
-                      : stepRowShuffledAs<false>(row, sums, above, below, into);
+    if (!into.entry) return stepRowShuffledAs<false>(row, sums, above, below, into);
+    return into.packed ? stepRowShuffledAs<true, true>(row, sums, above, below, into)
+                       : stepRowShuffledAs<true, false>(row, sums, above, below, into);
 }
 
 std::array<int, 3> stepRowAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                const HistoryRow<3>& into) {
-    return into.entry ? stepRowAvx2As<true>(row, sums, above, below, into)
-                      : stepRowAvx2As<false>(row, sums, above, below, into);
+    if (!into.entry) return stepRowAvx2As<false>(row, sums, above, below, into);
+    return into.packed ? stepRowAvx2As<true, true>(row, sums, above, below, into)
+                       : stepRowAvx2As<true, false>(row, sums, above, below, into);
 }
 
 std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& sums, std::int8_t above,
@@ -514,16 +564,22 @@ std::array<int, 3> stepRowChoosingShuffled(Cell* row, const automata::RowSums& s
 std::array<int, 3> stepRowChoosingAvx2(Cell* row, const automata::RowSums& sums, std::int8_t above, std::int8_t below,
                                        const HistoryRow<3>& into, const automata::RowChoice<3>& choice) {
     assert(into.entry && "a step that chooses writes into a history");
-    return kAvx2StepsChoosing[kindOf(choice.type)][tiesPossible(choice.tau)](row, sums, above, below, into, choice);
+    if (into.packed != choice.from.packed) {
+        // Rows of two histories: one after the other.
+        chooseFromHistoryAvx2(choice.out, choice.from, sums.columns, choice.type, choice.tau);
+        return stepRowAvx2(row, sums, above, below, into);
+    }
+    return kAvx2StepsChoosing[kindOf(choice.type)][tiesPossible(choice.tau)][into.packed](row, sums, above, below,
+                                                                                          into, choice);
 }
 
 void chooseFromHistoryShuffled(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
-    const int j = kShuffledLoops[kindOf(type)][tiesPossible(tau)](out, history, columns, tau);
+    const int j = kShuffledLoops[kindOf(type)][tiesPossible(tau)][history.packed](out, history, columns, tau);
     chooseFromHistoryPortable(out + j, history.from(j), columns - j, type, tau);
 }
 
 void chooseFromHistoryAvx2(Cell* out, const HistoryRow<3>& history, int columns, int type, int tau) {
-    const int j = kAvx2Loops[kindOf(type)][tiesPossible(tau)](out, history, columns, tau);
+    const int j = kAvx2Loops[kindOf(type)][tiesPossible(tau)][history.packed](out, history, columns, tau);
     if (j < columns) chooseFromHistoryShuffled(out + j, history.from(j), columns - j, type, tau);
 }
 

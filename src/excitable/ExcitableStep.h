@@ -43,7 +43,8 @@ private:
 
 /// Writes into `out` the state each of `columns` cells takes from a full history of `tau`
 /// entries (`history`, read from its counts and newest entries): counts[0][j] excited and
-/// counts[1][j] refractory states, the rest counting as rest. Function type 0 takes the most
+/// counts[1][j] refractory states (or both in counts[0][j] when `history.packed`), the rest
+/// counting as rest. Function type 0 takes the most
 /// frequent state, 1 the least frequent, ties going to the lower state; any other type takes
 /// rest. When all three counts are equal the cell takes its newest entry instead (`history.newest`
 /// may be `out` itself, each cell read before it is written). These are the

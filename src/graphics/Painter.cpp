@@ -29,6 +29,7 @@ void Painter::stroke(const Path& path) {
     painter_.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(color_.toQColor(), path.lineWidth());
     pen.setJoinStyle(Qt::MiterJoin);
+    if (dashed_) pen.setDashPattern({4.0, 3.0});
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
     if (path.isClosed())

@@ -22,6 +22,8 @@ public:
 
     /// The colour of the following fills, strokes and texts.
     void setColor(const Color& color) { color_ = color; }
+    /// Whether the following strokes are dashed.
+    void setDashed(bool dashed) { dashed_ = dashed; }
 
     /// Fills the rectangle with corner (x, y), width w and height h.
     void fillRect(double x, double y, double w, double h);
@@ -36,6 +38,7 @@ private:
     Picture& picture_;
     QPainter painter_;
     Color color_ = kBlack;
+    bool dashed_ = false;
 };
 
 }  // namespace graphics

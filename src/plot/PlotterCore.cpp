@@ -36,7 +36,11 @@ void drawSeries(graphics::Painter& painter, graphics::Path& path, const Series& 
         x += layout.pixelsPerSample;
     }
     painter.setColor(series.color);
-    if (layout.isGrouped()) {
+    if (series.dashed) {
+        painter.setDashed(true);
+        painter.stroke(path);
+        painter.setDashed(false);
+    } else if (layout.isGrouped()) {
         path.lineTo({x - layout.pixelsPerSample, double(kHorizontalAxisSpace)});
         path.lineTo({double(kVerticalAxisSpace), double(kHorizontalAxisSpace)});
         path.close();
@@ -86,7 +90,15 @@ graphics::Picture PlotterCore::draw(std::span<const Series> series) {
         QFont font(QStringLiteral("Helvetica"));
         font.setPixelSize(kFontSize);
         painter.setColor(kLabelColor);
-        drawLabels(painter, valueLabels(maxVal_, layout.plotHeight, height_), font);
+        std::vector<Label> values = valueLabels(maxVal_, layout.plotHeight, height_);
+        if (sparseValueLabels_) {
+            // Each label kept clears the last one kept by a line of text.
+            std::vector<Label> kept;
+            for (const Label& label : values)
+                if (kept.empty() || label.y - kept.back().y >= kFontSize + 2) kept.push_back(label);
+            values = std::move(kept);
+        }
+        drawLabels(painter, values, font);
         drawLabels(painter, timeLabels(layout, width_), font);
     }
     return picture;

@@ -14,6 +14,8 @@ namespace plot {
 struct Series {
     std::span<const double> values;
     graphics::Color color;
+    /// Drawn as a dashed line, never as a filled area, so that it shows over another series.
+    bool dashed = false;
 };
 
 /// Draws a population history as a white field with grey axes on the left and at the bottom,
@@ -33,6 +35,8 @@ public:
     int sizeValues() const { return sizeValues_; }
     /// Time steps spanned by the horizontal axis of the last plot.
     int maxTimeSeriesPlotted() const { return maxTimeSeriesPlotted_; }
+    /// Whether a value label that would touch the one below it is left out, as a low plot needs.
+    void setSparseValueLabels(bool sparse) { sparseValueLabels_ = sparse; }
 
 protected:
     /// `tracesValueStep`: whether each plot prints its value step on standard output.
@@ -58,6 +62,7 @@ private:
     int sizeValues_ = 0;
     double maxVal_ = 0.0;
     int maxTimeSeriesPlotted_ = 0;
+    bool sparseValueLabels_ = false;
 };
 
 }  // namespace plot

@@ -31,6 +31,21 @@ inline std::size_t differentCells(const automata::Grid& a, const automata::Grid&
     return count;
 }
 
+/// Starts `sim` from file content in the medium `m`: a side whose medium is not the file's takes
+/// the file's cells over as a switch of medium does (a memory side then remembers only them; a
+/// memory file keeps its own depth). On failure `sim` is as startFromFile leaves it.
+template <class A>
+support::Result<> startSideFromFile(Simulation<A>& sim, automata::ConfigContent content, const SideMedium<A>& m) {
+    const bool memoryFile = content.check.fileType == automata::kMemoryFile;
+    if (support::Result<> loaded = sim.startFromFile(std::move(content), m.rule, m.functionType); !loaded)
+        return loaded;
+    if (m.memory)
+        sim.switchToMemory(m.rule, memoryFile ? sim.memoryLattice().getTau() : m.tau, m.functionType);
+    else if (memoryFile)
+        sim.switchToPlain(m.rule);
+    return {};
+}
+
 template <class A>
 class Comparison {
 public:
@@ -56,25 +71,14 @@ public:
         restart();
     }
 
-    /// Both sides from the same file content, each in its own medium: a side whose medium is not
-    /// the file's takes the file's cells over as a switch of medium does (a memory side then
-    /// remembers only them). On failure nothing changes.
+    /// Both sides from the same file content, each in its own medium (see startSideFromFile).
+    /// On failure nothing changes.
     support::Result<> startFromFile(const automata::ConfigContent& content, const Medium& first,
                                     const Medium& second) {
         const Medium media[kSides] = {first, second};
         Sim started[kSides];
-        const bool memoryFile = content.check.fileType == automata::kMemoryFile;
-        for (int k = 0; k < kSides; ++k) {
-            const Medium& m = media[k];
-            automata::ConfigContent copy = content;
-            support::Result<> loaded = started[k].startFromFile(std::move(copy), m.rule, m.functionType);
-            if (!loaded) return loaded;
-            if (m.memory)
-                started[k].switchToMemory(m.rule, memoryFile ? started[k].memoryLattice().getTau() : m.tau,
-                                          m.functionType);
-            else if (memoryFile)
-                started[k].switchToPlain(m.rule);
-        }
+        for (int k = 0; k < kSides; ++k)
+            if (support::Result<> loaded = startSideFromFile(started[k], content, media[k]); !loaded) return loaded;
         for (int k = 0; k < kSides; ++k) sides_[static_cast<std::size_t>(k)] = std::move(started[k]);
         restart();
         return {};

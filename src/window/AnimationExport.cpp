@@ -30,10 +30,27 @@ int AnimationExport::record(RunState state, bool hasLattice, const Lattice& latt
                                                                 "first."));
         return 0;
     }
-    const std::optional<int> steps = dialogs_.askNumber(
-        parent_,
-        {kAnimationKind.title, QStringLiteral("Steps to record after the picture shown (1 to %1):").arg(kMostSteps),
-         kProposedSteps, 1, kMostSteps});
+    // The steps already made, as far as Back reaches, or the next ones.
+    bool again = false;
+    if (lattice.stepsBack > 0) {
+        const int last = lattice.firstBack + lattice.stepsBack;
+        const int answer = dialogs_.ask(
+            parent_, {kAnimationKind.title, QStringLiteral("Which steps should the animation show?"),
+                      QStringLiteral("Steps %1 to %2 are made already: recording them goes back to step %1, as "
+                                     "Back does, and steps to %2 again.")
+                          .arg(lattice.firstBack)
+                          .arg(last),
+                      {QStringLiteral("Next steps…"), QStringLiteral("Steps %1 to %2").arg(lattice.firstBack).arg(last),
+                       QStringLiteral("Cancel")}});
+        if (answer == 2) return 0;
+        again = answer == 1;
+    }
+    const std::optional<int> steps =
+        again ? std::optional<int>(std::min(lattice.stepsBack, kMostSteps))
+              : dialogs_.askNumber(parent_, {kAnimationKind.title,
+                                             QStringLiteral("Steps to record after the picture shown (1 to %1):")
+                                                 .arg(kMostSteps),
+                                             kProposedSteps, 1, kMostSteps});
     if (!steps) return 0;
     const std::optional<QString> path = dialogs_.askExportPath(parent_, kAnimationKind);
     if (!path) return 0;
@@ -45,7 +62,7 @@ int AnimationExport::record(RunState state, bool hasLattice, const Lattice& latt
     // The file is made before the first step: one that cannot be written leaves the lattice alone.
     graphics::GifWriter gif;
     support::Result<> written = gif.open(*path, lattice.picture.size(), hundredths(lattice.periodMs));
-    if (written) written = gif.add(lattice.picture);
+    if (written) written = gif.add(again ? lattice.goBack() : lattice.picture);
     if (!written) {
         failed(written.error());
         return 0;

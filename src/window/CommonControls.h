@@ -70,6 +70,9 @@ struct CommonControls {
     QPushButton* btnShowLattice = nullptr;
     QLineEdit* txtGoToStep = nullptr;
     QPushButton* btnGoToStep = nullptr;
+    /// The rule's two fields (the thresholds, or birth and survival) and what names them.
+    std::array<QLineEdit*, 2> ruleFields{};
+    const char* ruleLabel = "";
 };
 
 /// The controls both layouts name alike; a variant adds those its layout names its own way

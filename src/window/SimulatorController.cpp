@@ -2,8 +2,10 @@
 
 #include "window/FileDrops.h"
 #include "window/ImageView.h"
+#include "window/SideBySide.h"
 #include "window/WindowPlacement.h"
 #include "display/BlockPlane.h"
+#include "simulation/Comparison.h"
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QSlider>
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <filesystem>
 #include <utility>
@@ -172,6 +177,28 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         c.txtHeight->setEnabled(on);
         c.box3DOptions->setVisible(on);
     });
+    // Compare: the second medium below the start's own settings, and its counters below the
+    // window's, shown while a comparison runs.
+    comparePanel_ = new ComparePanel(*c.popupFType, c.sliderTau->maximum(), c.ruleFields,
+                                     QString::fromUtf8(c.ruleLabel), c.sectionBoxes[1]);
+    if (auto* grid = qobject_cast<QGridLayout*>(c.sectionBoxes[1]->layout()))
+        grid->addWidget(comparePanel_, grid->rowCount(), 0, 1, -1);
+    // Chosen, the second medium starts as the other of with and without memory, at the first
+    // one's depth and function type: the comparison most runs begin with.
+    connect(comparePanel_->choice(), &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) return;
+        comparePanel_->medium()->setCurrentIndex(typeOfMedium_ == 0 ? 1 : 0);
+        comparePanel_->tauBox()->setValue(controls_.sliderTau->value());
+        comparePanel_->functionTypes()->setCurrentIndex(controls_.popupFType->currentIndex());
+    });
+    secondCounters_ = new QLabel(this);
+    secondCounters_->setObjectName(QStringLiteral("lblSecondCounters"));
+    secondCounters_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto* main = qobject_cast<QBoxLayout*>(layout())) {
+        const int counters = main->indexOf(findChild<QLayout*>(QStringLiteral("counters")));
+        main->insertWidget(counters < 0 ? main->count() : counters + 1, secondCounters_);
+    }
+    secondCounters_->hide();
     connect(c.btnStart, &QPushButton::clicked, this, &SimulatorController::start);
     connect(c.btnSameStart, &QPushButton::clicked, this, &SimulatorController::sameStart);
     connect(c.btnGoToStep, &QPushButton::clicked, this, &SimulatorController::goToStep);
@@ -319,25 +346,42 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
     ticks_.finish();
     // Chosen before any check: a refused Start has already chosen the active drawer.
     enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
-    const QSize view = latticeView_->size();
-    if (fromFile && !pending_) {
-        alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
+    // A refused Start leaves the lattices as they were, compared or not.
+    const bool wasComparing = std::exchange(comparing_, comparePanel_->chosen());
+    if (!startLattices(fromFile, seed, seedFromField)) {
+        comparing_ = wasComparing;
         return;
     }
-    if (!fromFile && seedFromField && !seedOfStart(seed)) return;
-    if (enable3D_ && !layoutAccepted(view)) return;
-    if (!(fromFile ? fileStart() : randomStart(view, seed))) return;
-    const automata::Grid& grid = activeGrid();
+    // Two lattices share what one may keep for Back.
+    setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
+    const automata::Grid& grid = sideGrid(0);
+    difference_.clear();
+    recordDifference();
     lastStart_ = StartRecord{fromFile, fromFile ? std::nullopt : seed,
                              fromFile ? QFileInfo(pending_->path).fileName() : QString(),
                              QStringLiteral("%1 x %2 cells, %3")
                                  .arg(grid.columns())
                                  .arg(grid.rows())
-                                 .arg(startSettings(!fromFile))};
+                                 .arg(startSettings(!fromFile)),
+                             comparing_ ? sideSettings(1, false) : QString()};
     controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
     enter(RunState::Ready);
-    writeCounters();
+    showCounters();
     revealLattice();
+}
+
+bool SimulatorController::startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField) {
+    const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+    if (fromFile && !pending_) {
+        alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
+        return false;
+    }
+    if (!fromFile && seedFromField && !seedOfStart(seed)) return false;
+    // Both lattices of a comparison draw the same cells: without a typed seed, from one the
+    // launch's sequence gives, which the exported files name and Same start repeats.
+    if (!fromFile && comparing_ && !seed) seed = static_cast<unsigned>(std::rand()) + 1u;
+    if (enable3D_ && !layoutAccepted(view)) return false;
+    return fromFile ? fileStart() : randomStart(view, seed);
 }
 
 bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
@@ -353,9 +397,36 @@ bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
     return false;
 }
 
-QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType) {
+QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType, bool brief) {
+    if (brief) return withMemory ? QStringLiteral("memory tau %1, type %2").arg(tau).arg(functionType) : QStringLiteral("no memory");
     if (!withMemory) return QStringLiteral("without memory");
     return QStringLiteral("with memory, tau %1, function type %2").arg(tau).arg(functionType);
+}
+
+QString SimulatorController::startSettings(bool random) const {
+    return random ? sideSettings(0, false) + QStringLiteral(", ") + densityWords() : sideSettings(0, false);
+}
+
+QString SimulatorController::historyCsv() const {
+    QStringList header{QStringLiteral("step")};
+    const QStringList names = historyNames();
+    header += names;
+    std::vector<const std::vector<double>*> lists = historyLists(0);
+    if (comparing_) {
+        for (const QString& name : names) header << QStringLiteral("second ") + name;
+        for (const std::vector<double>* list : historyLists(1)) lists.push_back(list);
+        header << QStringLiteral("differing cells");
+        lists.push_back(&difference_);
+    }
+    QString csv = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+    std::size_t entries = lists.front()->size();
+    for (const std::vector<double>* list : lists) entries = std::min(entries, list->size());
+    for (std::size_t i = 0; i < entries; ++i) {
+        csv += QString::number(i);
+        for (const std::vector<double>* list : lists) csv += QLatin1Char(',') + QString::number((*list)[i], 'f', 0);
+        csv += QLatin1Char('\n');
+    }
+    return csv;
 }
 
 QString SimulatorController::startLines(const QString& prefix) const {
@@ -367,8 +438,11 @@ QString SimulatorController::startLines(const QString& prefix) const {
         how = QStringLiteral("random, seed %1").arg(*lastStart_->seed);
     else
         how = QStringLiteral("random, no seed (the sequence every launch repeats)");
-    return prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix + QStringLiteral("settings: ") +
-           lastStart_->settings + QLatin1Char('\n');
+    QString lines = prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix +
+                    QStringLiteral("settings: ") + lastStart_->settings + QLatin1Char('\n');
+    if (!lastStart_->compared.isEmpty())
+        lines += prefix + QStringLiteral("compared with: ") + lastStart_->compared + QLatin1Char('\n');
+    return lines;
 }
 
 std::vector<std::string> SimulatorController::patternComments() const {
@@ -438,17 +512,18 @@ bool SimulatorController::randomStart(QSize view, std::optional<unsigned> seed) 
         const int columns = static_cast<int>(view.width() / static_cast<double>(cellSize));
         const int rows = static_cast<int>(view.height() / static_cast<double>(cellSize));
         if (!sizeAccepted(columns, rows)) return false;
-        setupFlatRandom(columns, rows, seed);
+        for (int side = 0; side < sides(); ++side) setupFlatRandom(side, columns, rows, seed);
         controls_.txtHeight->setText(QString::number(rows));
         controls_.txtWidth->setText(QString::number(columns));
-        latticeView_->setImage(flatInitialImage());
+        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
         return true;
     }
     const int columns = intValue(controls_.txtWidth);
     const int rows = intValue(controls_.txtHeight);
     if (!sizeAccepted(columns, rows)) return false;
-    setupIsometricRandom(columns, rows, seed);
-    latticeView_->setImage(isometricInitialImage(view.width(), view.height()));
+    for (int side = 0; side < sides(); ++side) setupIsometricRandom(side, columns, rows, seed);
+    latticeView_->setImage(
+        pictureOfSides([this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
     return true;
 }
 
@@ -482,20 +557,25 @@ bool SimulatorController::fileStart() {
         // The 22 points stand for a title bar; here the window manager draws it, and the
         // window's content area is exactly the picture.
         support::trace("Ventana de %lf %lf\n", static_cast<double>(height + 22), static_cast<double>(width));
-        latticeWindow_->resize(width, height);
+        latticeWindow_->resize(comparing_ ? sideBySideSize({width, height}) : QSize(width, height));
         prepareFlatDrawer();
-        if (const support::Result<> started = startFlatFromFile(std::move(*content)); !started) {
+    }
+    // Each side reads the same cells; the second takes them into its own medium.
+    for (int side = sides() - 1; side >= 0; --side) {
+        automata::ConfigContent cells = side == 0 ? std::move(*content) : *content;
+        const support::Result<> started = enable3D_ ? startIsometricFromFile(side, std::move(cells))
+                                                    : startFlatFromFile(side, std::move(cells));
+        if (!started) {
             alert(kInvalidFile, started.error());
             return false;
         }
-        latticeView_->setImage(flatInitialImage());
+    }
+    if (!enable3D_) {
+        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
     } else {
-        if (const support::Result<> started = startIsometricFromFile(std::move(*content)); !started) {
-            alert(kInvalidFile, started.error());
-            return false;
-        }
-        const QSize view = latticeView_->size();
-        latticeView_->setImage(isometricInitialImage(view.width(), view.height()));
+        const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+        latticeView_->setImage(pictureOfSides(
+            [this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
     }
     controls_.txtWidth->setText(QString::number(file.columns));
     controls_.txtHeight->setText(QString::number(file.rows));
@@ -529,14 +609,14 @@ void SimulatorController::clickRun() {
         refreshPlot();
         return;
     }
-    applyPanel();
+    for (int side = 0; side < sides(); ++side) applyPanel(side);
     enter(RunState::Running);
     revealLattice();
 }
 
 void SimulatorController::clickPlay() {
     if (isAnimating(state_)) return;
-    applyPanel();
+    for (int side = 0; side < sides(); ++side) applyPanel(side);
     enter(RunState::Playing);
     revealLattice();
 }
@@ -556,25 +636,42 @@ void SimulatorController::clickStep() {
 void SimulatorController::clickBack() {
     ticks_.finish();
     if (isAnimating(state_) || !hasLattice()) return;
-    const int earliest = earliestStepBack();
     const int target = activeStep() - 1;
+    const int earliest = earliestBack();
     if (earliest < 0 || target < earliest) return;
-    // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
-    // steps too, so those steps are drawn again, on a stack started just before them.
-    const int inView = enable3D_ ? isometricStepsInView() : 0;
-    const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
-    int at = restoreAtOrBefore(drawFrom);
-    for (; at < drawFrom; ++at) advanceUndrawn();
-    QImage picture = enable3D_ ? isometricRestacked() : flatCurrentImage();
-    for (; at < target; ++at) picture = evolutionImage();
-    latticeView_->setImage(picture);
-    writeCounters();
+    latticeView_->setImage(restoreStep(target));
+    showCounters();
     refreshPlot();
     offerBack();
 }
 
+int SimulatorController::earliestBack() const {
+    int earliest = earliestStepBack(0);
+    // Compared, as far as both lattices reach.
+    if (comparing_ && earliest >= 0) {
+        const int second = earliestStepBack(1);
+        earliest = second < 0 ? -1 : std::max(earliest, second);
+    }
+    return earliest;
+}
+
+QImage SimulatorController::restoreStep(int target) {
+    // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
+    // steps too, so those steps are drawn again, on a stack started just before them.
+    const int earliest = earliestBack();
+    const int inView = enable3D_ ? isometricStepsInView() : 0;
+    const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
+    // Each side from its own copy, which need not be of the same step.
+    for (int side = 0; side < sides(); ++side)
+        for (int at = restoreAtOrBefore(side, drawFrom); at < drawFrom; ++at) advanceUndrawn(side);
+    if (comparing_) difference_.resize(historyLists(0).front()->size());
+    QImage picture = enable3D_ ? restackedPicture() : flatPicture();
+    for (int at = drawFrom; at < target; ++at) picture = stepPicture();
+    return picture;
+}
+
 void SimulatorController::offerBack() {
-    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestStepBack() : -1;
+    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
     controls_.btnBack->setEnabled(earliest >= 0 && activeStep() > earliest);
 }
 
@@ -582,12 +679,14 @@ void SimulatorController::clickClear() {
     enter(RunState::Idle);
     refreshPlot();
     if (!enable3D_) {
-        latticeView_->setImage(clearFlat());
+        latticeView_->setImage(pictureOfSides([this](int side) { return clearFlat(side); }));
     } else {
-        clearIsometric();
+        for (int side = 0; side < sides(); ++side) clearIsometric(side);
         latticeView_->setImage(QImage());
     }
-    writeCounters();
+    difference_.clear();
+    recordDifference();
+    showCounters();
     controls_.txtTimes->setText(QStringLiteral("0"));
 }
 
@@ -641,24 +740,24 @@ void SimulatorController::goToStep() {
             if (progress.wasCanceled()) break;
         }
         if (made < drawFrom) {
-            advanceUndrawn();
+            stepUndrawn();
             continue;
         }
-        last = evolutionImage();
+        last = stepPicture();
     }
     progress.reset();
     if (!enable3D_)
-        latticeView_->setImage(flatCurrentImage());
+        latticeView_->setImage(flatPicture());
     else  // cancelled before the steps drawn: a new stack from the step reached
-        latticeView_->setImage(made > drawFrom ? last : isometricRestacked());
-    writeCounters();
+        latticeView_->setImage(made > drawFrom ? last : restackedPicture());
+    showCounters();
     refreshPlot();
     offerBack();
 }
 
 void SimulatorController::refreshEvolution() {
     ticks_.finish();
-    showEvolution(evolutionImage());
+    showEvolution(stepPicture());
 }
 
 void SimulatorController::tick(AnimationTimer::Tick kind) {
@@ -670,12 +769,12 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
     // A tick due while the one before is still in flight is skipped rather than queued; the
     // next one then starts once that one is shown, so a lattice slower than the period steps
     // as fast as it can, as it did when it stepped in the window's thread.
-    if (!ticks_.start([this] { return evolutionImage(); })) overran_ = true;
+    if (!ticks_.start([this] { return stepPicture(); })) overran_ = true;
 }
 
 void SimulatorController::showEvolution(const QImage& picture) {
     latticeView_->setImage(picture);
-    writeCounters();
+    showCounters();
     offerBack();
     if (!animation_->isActive()) return;
     animation_->count();
@@ -689,6 +788,16 @@ void SimulatorController::showEvolution(const QImage& picture) {
 void SimulatorController::refreshPlot() {
     const QSize size = controls_.plotView->size();
     drawPlot(size.width(), size.height());
+    if (!comparing_) return;
+    // Compared: both populations, the second dashed, over the cells that differ.
+    const std::vector<graphics::Color> colours = historyColours();
+    std::vector<plot::Series> sides[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<const std::vector<double>*> lists = historyLists(side);
+        for (std::size_t k = 0; k < lists.size(); ++k) sides[side].push_back({*lists[k], colours[k]});
+    }
+    controls_.plotView->setImage(
+        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], difference_, graphics::kBlack).image());
 }
 
 // ---- Panels -----------------------------------------------------------------------------
@@ -765,10 +874,18 @@ void SimulatorController::loadFile(const QString& path) {
 void SimulatorController::clickExportAnimation() {
     ticks_.finish();
     recording_ = true;
+    // The steps already made that Back reaches can be recorded again, from the earliest.
+    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
+    const int stepsBack = earliest >= 0 ? activeStep() - earliest : 0;
     const int made = animationExport_.record(
         state_, hasLattice(),
         {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
-         [this] { return stepWhileAnswering(); }});
+         [this] { return stepWhileAnswering(); }, stepsBack, earliest,
+         [this, earliest] {
+             latticeView_->setImage(restoreStep(earliest));
+             showCounters();
+             return latticeView_->image();
+         }});
     recording_ = false;
     // A program told to end while a step was in flight shows it, so that the counters agree.
     ticks_.finish();
@@ -776,7 +893,7 @@ void SimulatorController::clickExportAnimation() {
 }
 
 std::optional<QImage> SimulatorController::stepWhileAnswering() {
-    [[maybe_unused]] const bool started = ticks_.start([this] { return evolutionImage(); });
+    [[maybe_unused]] const bool started = ticks_.start([this] { return stepPicture(); });
     assert(started && "a recording steps only after the tick before was shown");
     if (!ticks_.waitShown()) return std::nullopt;
     return latticeView_->image();
@@ -798,6 +915,17 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
         return;
     }
     const int state = button == Qt::LeftButton ? controls_.popupPaintState->currentData().toInt() : 0;
+    if (comparing_) {
+        // Either picture paints the same cells of both lattices.
+        const int size = flatCellSize();
+        const std::optional<SidePixel> at =
+            sidePixel(pixel, QSize(sideGrid(0).columns() * size, sideGrid(0).rows() * size));
+        if (!at) {
+            brush_.lift();
+            return;
+        }
+        pixel = at->pixel;
+    }
     bool painted = false;
     for (const QPoint cell : brush_.stroke(pixel, flatCellSize(), drag))
         painted = editActiveCell(cell.x(), cell.y(), state) || painted;
@@ -805,9 +933,72 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
 }
 
 void SimulatorController::showEdits() {
-    latticeView_->setImage(flatCurrentImage());
-    writeCounters();
+    latticeView_->setImage(flatPicture());
+    showCounters();
     offerBack();
+}
+
+// ---- Compare ----------------------------------------------------------------------------
+
+bool SimulatorController::sideWithMemory(int side) const {
+    return side == 0 ? typeOfMedium_ != 0 : comparePanel_->withMemory();
+}
+
+int SimulatorController::sideTau(int side) const {
+    return side == 0 ? controls_.sliderTau->value() : comparePanel_->tau();
+}
+
+int SimulatorController::sideFunctionType(int side) const {
+    return side == 0 ? controls_.popupFType->currentData().toInt() : comparePanel_->functionType();
+}
+
+QString SimulatorController::sideRuleField(int side, int k) const {
+    return side == 0 ? controls_.ruleFields[static_cast<std::size_t>(k)]->text() : comparePanel_->ruleField(k);
+}
+
+template <class Picture>
+QImage SimulatorController::pictureOfSides(Picture picture) {
+    QImage first = picture(0);
+    if (!comparing_) return first;
+    const QImage second = picture(1);
+    return sideBySide(first, second, sideSettings(0, true), sideSettings(1, true));
+}
+
+QImage SimulatorController::stepPicture() {
+    QImage picture = pictureOfSides([this](int side) { return evolutionImage(side); });
+    recordDifference();
+    return picture;
+}
+
+void SimulatorController::stepUndrawn() {
+    for (int side = 0; side < sides(); ++side) advanceUndrawn(side);
+    recordDifference();
+}
+
+QImage SimulatorController::flatPicture() {
+    return pictureOfSides([this](int side) { return flatCurrentImage(side); });
+}
+
+QImage SimulatorController::restackedPicture() {
+    return pictureOfSides([this](int side) { return isometricRestacked(side); });
+}
+
+void SimulatorController::recordDifference() {
+    if (!comparing_) return;
+    difference_.push_back(static_cast<double>(simulation::differentCells(sideGrid(0), sideGrid(1))));
+}
+
+void SimulatorController::showCounters() {
+    writeCounters();
+    showSecondCounters();
+}
+
+void SimulatorController::showSecondCounters() {
+    secondCounters_->setVisible(comparing_ && hasLattice());
+    if (!secondCounters_->isVisible()) return;
+    secondCounters_->setText(QStringLiteral("Second medium: %1. Cells that differ: %2")
+                                 .arg(counterWords(1))
+                                 .arg(static_cast<qulonglong>(simulation::differentCells(sideGrid(0), sideGrid(1)))));
 }
 
 }  // namespace window

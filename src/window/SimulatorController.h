@@ -6,6 +6,7 @@
 #include "window/AnimationExport.h"
 #include "window/AnimationTimer.h"
 #include "window/CellBrush.h"
+#include "window/ComparePanel.h"
 #include "window/CommonControls.h"
 #include "window/Exports.h"
 #include "window/ImageView.h"
@@ -16,11 +17,14 @@
 #include "desktop/UserDialogs.h"
 #include "window/UserManual.h"
 #include "automata/ConfigFile.h"
+#include "graphics/Color.h"
+#include "plot/ComparisonPlotter.h"
 #include "support/Result.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
@@ -28,6 +32,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QLabel;
 
 namespace window {
 
@@ -118,48 +124,66 @@ protected:
     int typeOfMedium() const { return typeOfMedium_; }
     bool enable3D() const { return enable3D_; }
 
+    /// Whether the lattice runs beside a second one (Compare, at the last Start): every hook
+    /// below that takes a `side` is then asked for both, side 0 the window's own medium and
+    /// side 1 the second medium of the Start section.
+    bool comparing() const { return comparing_; }
+    /// The medium of `side` as the panels set it: with memory, depth, function type, and the
+    /// text of rule field `k` (the thresholds, or birth and survival).
+    bool sideWithMemory(int side) const;
+    int sideTau(int side) const;
+    int sideFunctionType(int side) const;
+    QString sideRuleField(int side, int k) const;
+
     // What each simulator does with its drawers.
     virtual const automata::FileFormat& fileFormat() const = 0;
-    /// Flat start: the drawer's colours and cell size from the panel; answers the cell size.
+    /// Flat start: the drawers' colours and cell size from the panel; answers the cell size.
     virtual int prepareFlatDrawer() = 0;
-    virtual void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) = 0;
-    virtual void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) = 0;
-    /// The panel's settings a start uses, in a few words for the header of exported files:
-    /// the medium, its rule and, for a random start, the densities.
-    virtual QString startSettings(bool random) const = 0;
-    /// The medium as startSettings words it: without memory, or with memory at `tau` and
+    virtual void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
+    virtual void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
+    /// The medium and rule of `side`'s active lattice in a few words, for the headers of exported
+    /// files, or `brief`ly for the titles of compared pictures.
+    virtual QString sideSettings(int side, bool brief) const = 0;
+    /// The densities of a random start in a few words.
+    virtual QString densityWords() const = 0;
+    /// The medium as sideSettings words it: without memory, or with memory at `tau` and
     /// `functionType`.
-    static QString mediumWords(bool withMemory, int tau, int functionType);
-    /// File starts from a file read and checked whole, which matches the medium chosen. On
-    /// failure the drawer changed nothing.
-    virtual support::Result<> startFlatFromFile(automata::ConfigContent&& content) = 0;
-    virtual support::Result<> startIsometricFromFile(automata::ConfigContent&& content) = 0;
-    virtual QImage flatInitialImage() = 0;
+    static QString mediumWords(bool withMemory, int tau, int functionType, bool brief = false);
+    /// File starts from a file read and checked whole. Side 0's medium matches the file; side 1
+    /// takes the file's cells into its own medium. On failure the drawer changed nothing.
+    virtual support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) = 0;
+    virtual support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) = 0;
+    virtual QImage flatInitialImage(int side) = 0;
     /// The isometric initial picture at `width` × `height` pixels with the panel's colours,
     /// shown states, orientation and relief.
-    virtual QImage isometricInitialImage(int width, int height) = 0;
-    /// Run and Play: the panel's medium, thresholds or rule, colours and relief to the active drawer.
-    virtual void applyPanel() = 0;
-    virtual QImage evolutionImage() = 0;
+    virtual QImage isometricInitialImage(int side, int width, int height) = 0;
+    /// Run and Play: the medium, thresholds or rule of `side`, and the colours and relief, to
+    /// its active drawer.
+    virtual void applyPanel(int side) = 0;
+    virtual QImage evolutionImage(int side) = 0;
     /// A step of the active drawer, recorded as evolutionImage records it, with no picture.
-    virtual void advanceUndrawn() = 0;
-    /// The active lattice's step count.
+    virtual void advanceUndrawn(int side) = 0;
+    /// The active lattice's step count (both sides step together).
     virtual int activeStep() const = 0;
     /// The isometric drawer: how many of the last steps show in its picture (-1: all), and its
     /// picture of the lattice as it stands with no earlier step behind it.
     virtual int isometricStepsInView() const = 0;
-    virtual QImage isometricRestacked() = 0;
+    virtual QImage isometricRestacked(int side) = 0;
     /// Back in the active lattice (simulation::Simulation): the earliest step it can restore,
     /// and the restore of the copy at or before `step`, answering that copy's step.
-    virtual int earliestStepBack() const = 0;
-    virtual int restoreAtOrBefore(int step) = 0;
+    virtual int earliestStepBack(int side) const = 0;
+    virtual int restoreAtOrBefore(int side, int step) = 0;
+    /// Bytes of copies each drawer may keep for Back.
+    virtual void setBackBytes(std::size_t bytes) = 0;
     /// Clear: empties the drawer's lattice and counts its steps and population from 0 again, so
     /// that the step field, the plot and an exported history agree after it. The flat one
     /// answers its new initial picture.
-    virtual QImage clearFlat() = 0;
-    virtual void clearIsometric() = 0;
+    virtual QImage clearFlat(int side) = 0;
+    virtual void clearIsometric(int side) = 0;
     /// The active drawer's counts and step into the counter fields.
     virtual void writeCounters() = 0;
+    /// The counts of `side`'s active lattice in a few words.
+    virtual QString counterWords(int side) const = 0;
     virtual void drawPlot(int width, int height) = 0;
     /// Writes the active lattice to `path`, or says why it could not.
     virtual support::Result<> saveActive(const std::filesystem::path& path) = 0;
@@ -167,9 +191,14 @@ protected:
     virtual void mediumChosen() {}
     virtual int flatCellSize() const = 0;
     /// The flat picture of the active lattice as it is now, recording nothing.
-    virtual QImage flatCurrentImage() = 0;
-    /// The population history as CSV: a header line, then one line per entry from step 0.
-    virtual QString historyCsv() const = 0;
+    virtual QImage flatCurrentImage(int side) = 0;
+    /// The cells of `side`'s active lattice.
+    virtual const automata::Grid& sideGrid(int side) const = 0;
+    /// The population history of `side`: the names of its lists, as an exported history heads
+    /// them, their colours in the plot, and the lists, one entry per picture from step 0.
+    virtual QStringList historyNames() const = 0;
+    virtual std::vector<graphics::Color> historyColours() const = 0;
+    virtual std::vector<const std::vector<double>*> historyLists(int side) const = 0;
     // The active lattice and the rule notation of patterns: see `PatternHost`.
 
     /// Ends the animation and waits for a tick in flight, which is not shown. The variants call
@@ -197,19 +226,49 @@ private:
     /// Start and Same start: the checks, then the lattice, from the loaded file or at random
     /// from `seed` (see `seedOfStart`).
     void beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField);
+    /// beginStart's checks and the lattices they let start, with the seed drawn from; false
+    /// after an alert.
+    bool startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField);
     /// The seed field's seed into `seed` (none when it is empty), or an alert and false.
     bool seedOfStart(std::optional<unsigned>& seed);
     bool randomStart(QSize view, std::optional<unsigned> seed);
     bool fileStart();
     /// How the lattice was started, as comment lines each beginning with `prefix`.
     QString startLines(const QString& prefix) const;
+    /// The population history as CSV: a header line, then one line per entry from step 0; when
+    /// comparing, the second side's lists and the differing cells follow.
+    QString historyCsv() const;
+    /// The panel's settings at a start, with the lattice's size and, for a random start, the
+    /// densities.
+    QString startSettings(bool random) const;
+
+    // Compare: both sides of each step, and their pictures side by side.
+    int sides() const { return comparing_ ? 2 : 1; }
+    /// One picture per side, composed side by side under their titles when comparing.
+    template <class Picture>
+    QImage pictureOfSides(Picture picture);
+    /// A step of every side, with its picture; the same with no picture.
+    QImage stepPicture();
+    void stepUndrawn();
+    QImage flatPicture();
+    QImage restackedPicture();
+    /// Appends how many cells differ between the sides to the damage history.
+    void recordDifference();
+    /// The counter fields, and the second side's counter line while comparing.
+    void showCounters();
+    /// Shows the Compare choice's second counter line, or hides it.
+    void showSecondCounters();
     std::vector<std::string> patternComments() const override;
     /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.
     bool sizeAccepted(int columns, int rows);
     void refreshPlot();
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
     void offerBack();
-    bool hasLattice() const { return activeGrid().size() > 0; }
+    /// The earliest step Back reaches in every lattice; -1 when none.
+    int earliestBack() const;
+    /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.
+    QImage restoreStep(int target);
+    bool hasLattice() const { return sideGrid(0).size() > 0; }
 
     void clickButtonsConfig(int tag);
     void clickTypeOfMedium(int tag);
@@ -245,7 +304,13 @@ private:
     int typeOfMedium_ = 0;
     bool enable3D_ = false;
     bool useInputFile_ = false;
-    bool overran_ = false;  // a due tick was skipped while the one before was in flight
+    bool overran_ = false;
+    bool comparing_ = false;
+    // Cells that differ between the compared sides, one entry per picture, as the history lists.
+    std::vector<double> difference_;
+    ComparePanel* comparePanel_ = nullptr;
+    QLabel* secondCounters_ = nullptr;
+    plot::ComparisonPlotter comparisonPlotter_;  // a due tick was skipped while the one before was in flight
     bool recording_ = false;  // Export animation… is at work
     std::optional<PendingFile> pending_;
     // The last start that succeeded, for Same start and the headers of exported files.
@@ -254,6 +319,7 @@ private:
         std::optional<unsigned> seed;
         QString file;      // the file's name for a file start
         QString settings;  // startSettings() then, with the lattice's size
+        QString compared;  // the second medium's settings then, when comparing
     };
     std::optional<StartRecord> lastStart_;
 

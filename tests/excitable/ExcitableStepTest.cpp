@@ -41,8 +41,9 @@ protected:
 // odd tails.
 constexpr int kLengths[] = {1, 2, 5, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 95, 96, 97, 100, 127, 128, 129, 487};
 
-// Mostly states, with odd and other codes outside them.
-constexpr Cell kCodes[] = {0, 0, 0, 1, 1, 2, 2, 3, 4, -1, 127, -128};
+// Mostly states, with odd and other codes outside them, among them codes whose low four bits
+// are those of a state.
+constexpr Cell kCodes[] = {0, 0, 0, 1, 1, 2, 2, 3, 4, 17, 18, -1, 127, -128};
 
 std::vector<Cell> randomCodes(int n, std::mt19937& random) {
     std::uniform_int_distribution<std::size_t> code(0, std::size(kCodes) - 1);
@@ -82,15 +83,46 @@ TEST_P(ExcitableRowStep, AgreesWithThePortableVersion) {
     }
 }
 
-// The history row a step writes into, with its counts.
+// Both counts of each cell in one byte, as a packed history row holds them.
+std::vector<std::uint8_t> packedCounts(const std::vector<std::uint8_t>& excited,
+                                       const std::vector<std::uint8_t>& refractory) {
+    std::vector<std::uint8_t> packed;
+    for (std::size_t j = 0; j < excited.size(); ++j)
+        packed.push_back(static_cast<std::uint8_t>(excited[j] + 16 * refractory[j]));
+    return packed;
+}
+
+// The history row a step writes into, with its counts in two planes or, `packed`, in the one
+// plane `excited`.
 struct History {
     std::vector<Cell> entry;
     std::vector<std::uint8_t> excited;
     std::vector<std::uint8_t> refractory;
+    bool packed = false;
 
-    HistoryRow<3> row() { return {nullptr, entry.data(), {excited.data(), refractory.data()}, 0}; }
+    HistoryRow<3> row() {
+        if (packed) return {nullptr, entry.data(), {excited.data(), nullptr}, 0, true};
+        return {nullptr, entry.data(), {excited.data(), refractory.data()}, 0};
+    }
+    History packedCopy() const { return {entry, packedCounts(excited, refractory), {}, true}; }
     friend bool operator==(const History&, const History&) = default;
 };
+
+// A history row of depth `tau` whose counts agree with the entries a step replaces (each is
+// counted in its state's count, other codes as rest), so that the step leaves every count in
+// 0..tau, as in a lattice.
+History historyOfDepth(int tau, int columns, std::mt19937& random) {
+    History history{randomCodes(columns, random), {}, {}};
+    for (const Cell old : history.entry) {
+        const int leaves1 = old == 1;
+        const int leaves2 = old == 2;
+        const int c1 = std::uniform_int_distribution<int>(leaves1, tau - leaves2)(random);
+        const int c2 = std::uniform_int_distribution<int>(leaves2, tau - c1)(random);
+        history.excited.push_back(static_cast<std::uint8_t>(c1));
+        history.refractory.push_back(static_cast<std::uint8_t>(c2));
+    }
+    return history;
+}
 
 // The step that also writes its next states into a history row: the same cells, counts and
 // history, whatever codes the replaced entries held.
@@ -125,6 +157,38 @@ TEST_P(ExcitableRowStep, StepWritingIntoAHistoryAgreesWithThePortableVersion) {
     }
 }
 
+// The step writing into a packed history row gives the cells and counts of the portable step
+// writing into two planes, at depths up to the deepest a packed row holds: a count at its
+// largest, the entries replaced holding every code.
+TEST_P(ExcitableRowStep, StepWritingIntoPackedCountsAgreesWithTwoPlanes) {
+    std::mt19937 random(12);
+    for (const int tau : {1, 2, 3, 8, HistoryRow<3>::kPackedTau}) {
+        for (const int columns : kLengths) {
+            const std::vector<std::uint8_t> up = randomSums(columns, random);
+            const std::vector<std::uint8_t> mid = randomSums(columns, random);
+            const std::vector<std::uint8_t> down = randomSums(columns, random);
+            const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+            History twoPlanes = historyOfDepth(tau, columns, random);
+            History portableHistory = twoPlanes.packedCopy();
+            History vectorHistory = portableHistory;
+            const std::vector<Cell> start = randomCodes(columns, random);
+            std::vector<Cell> expected = start;
+            std::vector<Cell> portable = start;
+            std::vector<Cell> vector = start;
+            SCOPED_TRACE(testing::Message() << "tau " << tau << ", " << columns << " columns");
+            const std::array<int, 3> expectedCounts =
+                excitable::detail::stepRowPortable(expected.data(), sums, 0, 4, twoPlanes.row());
+            EXPECT_EQ(excitable::detail::stepRowPortable(portable.data(), sums, 0, 4, portableHistory.row()),
+                      expectedCounts);
+            EXPECT_EQ(GetParam().step(vector.data(), sums, 0, 4, vectorHistory.row()), expectedCounts);
+            ASSERT_EQ(portable, expected);
+            ASSERT_EQ(vector, expected);
+            ASSERT_TRUE(portableHistory == twoPlanes.packedCopy()) << "portable";
+            ASSERT_TRUE(vectorHistory == twoPlanes.packedCopy());
+        }
+    }
+}
+
 // The counts and newest entries a row is chosen from: counts that add up to at most tau, a
 // third of them tied three ways where the depth allows.
 struct Counts {
@@ -145,8 +209,19 @@ struct Counts {
     HistoryRow<3> row() { return {newest.data(), nullptr, {excited.data(), refractory.data()}, 0}; }
 };
 
+// The same counts packed into one plane, at depths up to HistoryRow<3>::kPackedTau.
+struct PackedCounts {
+    std::vector<std::uint8_t> packed;
+    std::vector<Cell> newest;
+
+    explicit PackedCounts(const Counts& counts)
+        : packed(packedCounts(counts.excited, counts.refractory)), newest(counts.newest) {}
+    HistoryRow<3> row() { return {newest.data(), nullptr, {packed.data(), nullptr}, 0, true}; }
+};
+
 // The choice at every depth and function type, unknown types included; the newest entries in a
-// row of their own or in the row written, as when the grid holds them.
+// row of their own or in the row written, as when the grid holds them. At depths a packed row
+// holds, also from packed counts, portably and in vectors, which must choose as from two planes.
 TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
     std::mt19937 random(10);
     for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
@@ -167,6 +242,21 @@ TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
                 fromItself.newest = inPlace.data();
                 GetParam().choose(inPlace.data(), fromItself, columns, type, tau);
                 ASSERT_EQ(inPlace, portable) << "newest entries in the row written";
+
+                if (tau > HistoryRow<3>::kPackedTau) continue;
+                PackedCounts packed(counts);
+                for (const bool vectors : {false, true}) {
+                    const auto choose = vectors ? GetParam().choose : excitable::detail::chooseFromHistoryPortable;
+                    std::vector<Cell> fromPacked(static_cast<std::size_t>(columns), 9);
+                    choose(fromPacked.data(), packed.row(), columns, type, tau);
+                    ASSERT_EQ(fromPacked, portable) << "packed, " << (vectors ? "vectors" : "portable");
+                    std::vector<Cell> packedInPlace = newest;
+                    HistoryRow<3> packedFromItself = packed.row();
+                    packedFromItself.newest = packedInPlace.data();
+                    choose(packedInPlace.data(), packedFromItself, columns, type, tau);
+                    ASSERT_EQ(packedInPlace, portable) << "packed, newest in the row written, "
+                                                       << (vectors ? "vectors" : "portable");
+                }
             }
         }
     }
@@ -174,7 +264,7 @@ TEST_P(ExcitableRowStep, ChoiceAgreesWithThePortableVersion) {
 
 // The step writing into a history that also chooses another row, in one pass where the
 // version can: the same cells, counts and history, and the same choice, which the vector steps
-// make partly in their turns over the columns and partly after them.
+// make partly in their turns over the columns and partly after them. The packed cases follow.
 TEST_P(ExcitableRowStep, StepChoosingAnotherRowAgreesWithThePortableVersion) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> count(0, automata::kMaxTau);
@@ -212,6 +302,46 @@ TEST_P(ExcitableRowStep, StepChoosingAnotherRowAgreesWithThePortableVersion) {
                 ASSERT_EQ(vectorCounts, portableCounts);
                 ASSERT_TRUE(vectorHistory == portableHistory);
                 ASSERT_EQ(vectorChosen, portableChosen);
+            }
+        }
+    }
+}
+
+// The same with packed counts, at the depths a packed row holds: the cells, history and choice
+// of the portable step on two planes, which the vector step makes in one pass with the push.
+TEST_P(ExcitableRowStep, StepChoosingFromPackedCountsAgreesWithTwoPlanes) {
+    std::mt19937 random(13);
+    for (const int tau : {1, 2, 3, 6, 7, HistoryRow<3>::kPackedTau}) {
+        for (const int type : {0, 1, 2, 7}) {
+            for (const int columns : kLengths) {
+                const std::vector<std::uint8_t> up = randomSums(columns, random);
+                const std::vector<std::uint8_t> mid = randomSums(columns, random);
+                const std::vector<std::uint8_t> down = randomSums(columns, random);
+                const automata::RowSums sums{up.data(), mid.data(), down.data(), columns, 0};
+                History twoPlanes = historyOfDepth(tau, columns, random);
+                History packedHistory = twoPlanes.packedCopy();
+                const std::vector<Cell> start = randomCodes(columns, random);
+                std::vector<Cell> expected = start;
+                std::vector<Cell> vector = start;
+                Counts counts(tau, columns, random);
+                PackedCounts packed(counts);
+                // The newest entries in the row chosen at odd depths, in their own row else.
+                const bool inPlace = tau % 2 == 1;
+                std::vector<Cell> expectedChosen = inPlace ? counts.newest : std::vector<Cell>(columns, 9);
+                std::vector<Cell> vectorChosen = expectedChosen;
+                auto choiceInto = [&](std::vector<Cell>& chosen, HistoryRow<3> from) {
+                    if (inPlace) from.newest = chosen.data();
+                    return automata::RowChoice<3>{chosen.data(), from, type, tau};
+                };
+                SCOPED_TRACE(testing::Message() << "tau " << tau << " type " << type << ", " << columns << " columns");
+                const std::array<int, 3> expectedCounts = excitable::detail::stepRowChoosingPortable(
+                    expected.data(), sums, 1, 4, twoPlanes.row(), choiceInto(expectedChosen, counts.row()));
+                const std::array<int, 3> vectorCounts = GetParam().stepChoosing(
+                    vector.data(), sums, 1, 4, packedHistory.row(), choiceInto(vectorChosen, packed.row()));
+                ASSERT_EQ(vector, expected);
+                ASSERT_EQ(vectorCounts, expectedCounts);
+                ASSERT_TRUE(packedHistory == twoPlanes.packedCopy());
+                ASSERT_EQ(vectorChosen, expectedChosen);
             }
         }
     }

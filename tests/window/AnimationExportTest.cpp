@@ -130,6 +130,23 @@ void expectFramesOfTheStepsShown(const ControlNames& names) {
             EXPECT_EQ(gif.delays[static_cast<std::size_t>(k)], c.speed * 10);
         }
         expectSameWindow(window, twin, names);
+
+        // The steps just made, recorded again: back to step 0 as Back goes, the same frames,
+        // and the window where it was.
+        const std::filesystem::path again = folder.path() / "again.gif";
+        window.dialogs.answers = {1};
+        window.dialogs.exportPaths = {qPath(again)};
+        window.click("btnExportAnimation");
+        ASSERT_TRUE(window.dialogs.errors.isEmpty()) << window.dialogs.errors.join('\n').toStdString();
+        ASSERT_EQ(window.dialogs.asked.size(), 1u);
+        EXPECT_EQ(window.dialogs.asked[0].question.buttons.value(1), QStringLiteral("Steps 0 to %1").arg(c.steps));
+        EXPECT_EQ(window.dialogs.numbersAsked.size(), 1u) << "the steps are those made; no number is asked";
+        const DecodedGif replay = decodeGif(qPath(again));
+        ASSERT_EQ(replay.error, "");
+        ASSERT_EQ(replay.frames.size(), gif.frames.size());
+        for (std::size_t k = 0; k < gif.frames.size(); ++k)
+            EXPECT_TRUE(samePixels(replay.frames[k], gif.frames[k])) << "frame " << k;
+        expectSameWindow(window, twin, names);
     }
 }
 

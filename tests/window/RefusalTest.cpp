@@ -222,6 +222,7 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
          "Stop the simulation", ""},
         {"Export animation into a folder that does not exist", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
+             w.dialogs.answers = {0};  // the next steps, not the two made already
              w.dialogs.numbers = {3};
              w.dialogs.exportPaths = {qPath(folder.path() / "gone" / "steps.gif")};
              w.click("btnExportAnimation");

@@ -1,6 +1,7 @@
 #include "window/quendra/Controller.h"
 
 #include "patterns/RuleNotation.h"
+#include "simulation/Comparison.h"
 #include "support/Trace.h"
 #include "ui_QuendraController.h"
 
@@ -22,7 +23,7 @@ float toThousandths(float value) {
 }  // namespace
 
 Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
-    : SimulatorController(dialogs, environment, QStringLiteral("windowEvo")),
+    : DrawerController(dialogs, environment, QStringLiteral("windowEvo")),
       ui_(std::make_unique<Ui::QuendraController>()) {
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Quendra lattice"));
@@ -54,79 +55,74 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.btnStart = ui_->btnRandom;
     c.txtTimes = ui_->txtTimes;
     c.plotView = ui_->imageViewPlot;
+    c.ruleFields = {ui_->txtTheta1, ui_->txtTheta2};
+    c.ruleLabel = "Thresholds (theta1, theta2)";
     wireCommonControls(c);
-    for (auto* simulation : {&drawer_.simulation(), &drawer3D_.simulation()})
-        simulation->setBackLimits(kBackBytes, kBackSteps);
+    setBackBytes(kBackBytes);
 }
 
 Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
 
-display::ExcitableModel& Controller::active() {
-    if (enable3D()) return drawer3D_;
-    return drawer_;
+simulation::Excitable::Rule Controller::rule(int side) const {
+    return {sideRuleField(side, 0).toInt(), sideRuleField(side, 1).toInt()};
 }
-
-const display::ExcitableModel& Controller::active() const {
-    if (enable3D()) return drawer3D_;
-    return drawer_;
-}
-
-int Controller::theta1() const { return ui_->txtTheta1->text().toInt(); }
-int Controller::theta2() const { return ui_->txtTheta2->text().toInt(); }
-int Controller::functionType() const { return ui_->popupFType->currentData().toInt(); }
 
 int Controller::prepareFlatDrawer() {
-    drawer_.setColorRest(ui_->wColorRest->color());
-    drawer_.setColorRefractory(ui_->wColorRefractory->color());
-    drawer_.setColorExcited(ui_->wColorExcited->color());
-    drawer_.setCellSize(ui_->sliderSize->value());
-    return drawer_.cellSize();
-}
-
-void Controller::setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) {
-    if (typeOfMedium() == 0) {
-        const double rest = ui_->sliderDensityRest->doubleValue();
-        const double excited = ui_->sliderDensityExcited->doubleValue();
-        const double refractory = ui_->sliderDensityRefractory->doubleValue();
-        drawer_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2(), seed);
-    } else {
-        const int tau = ui_->sliderTau->value();
-        const int type = functionType();
-        const double rest = ui_->sliderDensityRest->doubleValue();
-        const double excited = ui_->sliderDensityExcited->doubleValue();
-        const double refractory = ui_->sliderDensityRefractory->doubleValue();
-        drawer_.setupLatticeWM(columns, rows, tau, type, rest, excited, refractory, theta1(), theta2(), seed);
+    for (display::LatticeDrawer* drawer : {&flat(0), &flat(1)}) {
+        drawer->setColorRest(ui_->wColorRest->color());
+        drawer->setColorRefractory(ui_->wColorRefractory->color());
+        drawer->setColorExcited(ui_->wColorExcited->color());
+        drawer->setCellSize(ui_->sliderSize->value());
     }
+    return flat(0).cellSize();
 }
 
-void Controller::setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) {
+void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+    const simulation::Excitable::Rule thresholds = rule(side);
     const double rest = ui_->sliderDensityRest->doubleValue();
     const double excited = ui_->sliderDensityExcited->doubleValue();
     const double refractory = ui_->sliderDensityRefractory->doubleValue();
-    if (typeOfMedium() == 0)
-        drawer3D_.setupLattice(columns, rows, rest, excited, refractory, theta1(), theta2(), seed);
+    if (!sideWithMemory(side))
+        flat(side).setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2, seed);
     else
-        drawer3D_.setupLatticeWM(columns, rows, ui_->sliderTau->value(), functionType(), rest, excited, refractory,
-                                 theta1(), theta2(), seed);
+        flat(side).setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited, refractory,
+                                  thresholds.theta1, thresholds.theta2, seed);
 }
 
-support::Result<> Controller::startFlatFromFile(automata::ConfigContent&& content) {
-    if (typeOfMedium() == 0) return drawer_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, 0);
+void Controller::setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+    const simulation::Excitable::Rule thresholds = rule(side);
+    const double rest = ui_->sliderDensityRest->doubleValue();
+    const double excited = ui_->sliderDensityExcited->doubleValue();
+    const double refractory = ui_->sliderDensityRefractory->doubleValue();
+    if (!sideWithMemory(side))
+        isometric(side).setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2,
+                                     seed);
+    else
+        isometric(side).setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited,
+                                       refractory, thresholds.theta1, thresholds.theta2, seed);
+}
+
+support::Result<> Controller::startFlatFromFile(int side, automata::ConfigContent&& content) {
+    if (side != 0)
+        return simulation::startSideFromFile(flat(1).simulation(), std::move(content),
+                                             {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
+    if (typeOfMedium() == 0) return flat(0).simulation().startFromFile(std::move(content), rule(0), 0);
     support::trace("Se usa archivo sin 3D usando lattice con memoria\n");
-    return drawer_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, functionType());
+    return flat(0).simulation().startFromFile(std::move(content), rule(0), sideFunctionType(0));
 }
 
-support::Result<> Controller::startIsometricFromFile(automata::ConfigContent&& content) {
-    const int type = typeOfMedium() == 0 ? 0 : functionType();
-    return drawer3D_.simulation().startFromFile(std::move(content), {theta1(), theta2()}, type);
+support::Result<> Controller::startIsometricFromFile(int side, automata::ConfigContent&& content) {
+    if (side != 0)
+        return simulation::startSideFromFile(isometric(1).simulation(), std::move(content),
+                                             {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
+    const int type = typeOfMedium() == 0 ? 0 : sideFunctionType(0);
+    return isometric(0).simulation().startFromFile(std::move(content), rule(0), type);
 }
 
-QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
-
-QImage Controller::isometricInitialImage(int width, int height) {
-    return drawer3D_
+QImage Controller::isometricInitialImage(int side, int width, int height) {
+    return isometric(side)
         .getInitialImage(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
                          ui_->wColorBackground->color(), ui_->wColorCubeBorder->color(),
                          ui_->chkboxDisplayRest->checkState() == Qt::Checked,
@@ -137,36 +133,23 @@ QImage Controller::isometricInitialImage(int width, int height) {
         .image();
 }
 
-void Controller::applyPanel() {
+void Controller::applyPanel(int side) {
+    const simulation::Excitable::Rule thresholds = rule(side);
     if (!enable3D()) {
-        if (typeOfMedium() == 0)
-            drawer_.changeToLattice(theta1(), theta2());
+        if (!sideWithMemory(side))
+            flat(side).changeToLattice(thresholds.theta1, thresholds.theta2);
         else
-            drawer_.changeToLatticeWM(ui_->sliderTau->value(), functionType(), theta1(), theta2());
+            flat(side).changeToLatticeWM(sideTau(side), sideFunctionType(side), thresholds.theta1, thresholds.theta2);
         return;
     }
-    drawer3D_.setDisplayEdges(ui_->chkDisplayCubeEdges->checkState() == Qt::Checked);
-    drawer3D_.changeColors(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
-                           ui_->wColorBackground->color(), ui_->wColorCubeBorder->color());
-    if (typeOfMedium() == 0)
-        drawer3D_.changeToLattice(theta1(), theta2());
+    display::LatticeDrawer3D& drawer = isometric(side);
+    drawer.setDisplayEdges(ui_->chkDisplayCubeEdges->checkState() == Qt::Checked);
+    drawer.changeColors(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
+                        ui_->wColorBackground->color(), ui_->wColorCubeBorder->color());
+    if (!sideWithMemory(side))
+        drawer.changeToLattice(thresholds.theta1, thresholds.theta2);
     else
-        drawer3D_.changeToLatticeWM(ui_->sliderTau->value(), functionType(), theta1(), theta2());
-}
-
-QImage Controller::evolutionImage() {
-    return (enable3D() ? drawer3D_.getEvolutionImage() : drawer_.getEvolutionImage()).image();
-}
-
-QImage Controller::clearFlat() {
-    drawer_.clear();
-    drawer_.simulation().restartSteps();
-    return drawer_.getInitialImage().image();
-}
-
-void Controller::clearIsometric() {
-    drawer3D_.clear();
-    drawer3D_.simulation().restartSteps();
+        drawer.changeToLatticeWM(sideTau(side), sideFunctionType(side), thresholds.theta1, thresholds.theta2);
 }
 
 void Controller::writeCounters() {
@@ -177,16 +160,35 @@ void Controller::writeCounters() {
     ui_->txtTimes->setText(QString::number(drawer.getCurrentTime()));
 }
 
+QString Controller::counterWords(int side) const {
+    const display::ExcitableModel& drawer = model(side);
+    return QStringLiteral("rest %1, excited %2, refractory %3")
+        .arg(drawer.getCounterRest())
+        .arg(drawer.getCounterExcited())
+        .arg(drawer.getCounterRefractory());
+}
+
 void Controller::drawPlot(int width, int height) {
     const display::ExcitableModel& drawer = active();
     plt_.setWidth(width);
     plt_.setHeight(height);
     plt_.setupAnalysisVariables({&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()},
-                                {ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color()});
+                                historyColours());
     ui_->imageViewPlot->setImage(plt_.getPlot().image());
 }
 
-support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
+QStringList Controller::historyNames() const {
+    return {QStringLiteral("rest"), QStringLiteral("excited"), QStringLiteral("refractory")};
+}
+
+std::vector<graphics::Color> Controller::historyColours() const {
+    return {ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color()};
+}
+
+std::vector<const std::vector<double>*> Controller::historyLists(int side) const {
+    const display::ExcitableModel& drawer = model(side);
+    return {&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()};
+}
 
 void Controller::clickSlidersDensity(int tag) {
     float r = toThousandths(ui_->sliderDensityRest->floatValue());
@@ -243,51 +245,19 @@ void Controller::applyPreset(const Preset& preset) {
     ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", preset.refractory));
 }
 
-int Controller::flatCellSize() const { return drawer_.cellSize(); }
-
-bool Controller::editActiveCell(int column, int row, int state) { return active().simulation().setCell(column, row, state); }
-
-QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
-
-const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
-
-QString Controller::historyCsv() const {
-    const display::ExcitableModel& drawer = active();
-    QString csv = QStringLiteral("step,rest,excited,refractory\n");
-    const std::size_t entries = drawer.densityRest().size();
-    for (std::size_t i = 0; i < entries; ++i)
-        csv += QStringLiteral("%1,%2,%3,%4\n")
-                   .arg(i)
-                   .arg(drawer.densityRest()[i], 0, 'f', 0)
-                   .arg(drawer.densityExcited()[i], 0, 'f', 0)
-                   .arg(drawer.densityRefractory()[i], 0, 'f', 0);
-    return csv;
+QString Controller::sideSettings(int side, bool brief) const {
+    const auto& simulation = model(side).simulation();
+    const excitable::Lattice& lattice = simulation.active();
+    return mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
+                       simulation.memoryLattice().functionType(), brief) +
+           QStringLiteral(", thresholds %1 %2").arg(lattice.theta1()).arg(lattice.theta2());
 }
 
-void Controller::advanceUndrawn() {
-    if (enable3D())
-        drawer3D_.advance();
-    else
-        drawer_.advance();
-}
-
-int Controller::activeStep() const { return active().getCurrentTime(); }
-int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
-QImage Controller::isometricRestacked() { return drawer3D_.restackedImage().image(); }
-int Controller::earliestStepBack() const { return active().simulation().earliestStepBack(); }
-int Controller::restoreAtOrBefore(int step) { return active().simulation().restoreAtOrBefore(step); }
-
-QString Controller::startSettings(bool random) const {
-    const auto& simulation = active().simulation();
-    QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
-                               simulation.memoryLattice().functionType());
-    text += QStringLiteral(", thresholds %1 %2").arg(theta1()).arg(theta2());
-    if (random)
-        text += QStringLiteral(", densities rest %1 excited %2 refractory %3")
-                    .arg(ui_->sliderDensityRest->doubleValue(), 0, 'f', 4)
-                    .arg(ui_->sliderDensityExcited->doubleValue(), 0, 'f', 4)
-                    .arg(ui_->sliderDensityRefractory->doubleValue(), 0, 'f', 4);
-    return text;
+QString Controller::densityWords() const {
+    return QStringLiteral("densities rest %1 excited %2 refractory %3")
+        .arg(ui_->sliderDensityRest->doubleValue(), 0, 'f', 4)
+        .arg(ui_->sliderDensityExcited->doubleValue(), 0, 'f', 4)
+        .arg(ui_->sliderDensityRefractory->doubleValue(), 0, 'f', 4);
 }
 
 int Controller::rleStates() const { return 3; }

@@ -4,7 +4,8 @@
 #include "display/LatticeDrawer.h"
 #include "display/LatticeDrawer3D.h"
 #include "plot/Plotter.h"
-#include "window/SimulatorController.h"
+#include "window/DrawerController.h"
+
 
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ class QuendraController;
 namespace quendra {
 
 /// The control window of Quendra; its lattice window is `windowEvo` with `normalImageView`.
-class Controller : public window::SimulatorController {
+class Controller : public window::DrawerController<display::LatticeDrawer, display::LatticeDrawer3D, display::ExcitableModel> {
     Q_OBJECT
 
 public:
@@ -40,54 +41,35 @@ public:
     };
     static const std::vector<Preset>& presets();
 
-    const display::LatticeDrawer& drawer() const { return drawer_; }
-    const display::LatticeDrawer3D& drawer3D() const { return drawer3D_; }
-
 private:
     const automata::FileFormat& fileFormat() const override;
     int prepareFlatDrawer() override;
-    void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
-    support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
-    QImage flatInitialImage() override;
-    QImage isometricInitialImage(int width, int height) override;
-    void applyPanel() override;
-    QImage evolutionImage() override;
-    QImage clearFlat() override;
-    void clearIsometric() override;
+    void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) override;
+    support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) override;
+    QImage isometricInitialImage(int side, int width, int height) override;
+    void applyPanel(int side) override;
     void writeCounters() override;
+    QString counterWords(int side) const override;
     void drawPlot(int width, int height) override;
-    support::Result<> saveActive(const std::filesystem::path& path) override;
-    int flatCellSize() const override;
-    QImage flatCurrentImage() override;
-    QString historyCsv() const override;
-    QString startSettings(bool random) const override;
-    void advanceUndrawn() override;
-    int activeStep() const override;
-    int isometricStepsInView() const override;
-    QImage isometricRestacked() override;
-    int earliestStepBack() const override;
-    int restoreAtOrBefore(int step) override;
-    // The active lattice and the rule notation of patterns.
-    const automata::Grid& activeGrid() const override;
-    bool editActiveCell(int column, int row, int state) override;
+    QStringList historyNames() const override;
+    std::vector<graphics::Color> historyColours() const override;
+    std::vector<const std::vector<double>*> historyLists(int side) const override;
+    QString sideSettings(int side, bool brief) const override;
+    QString densityWords() const override;
+    // The rule notation of patterns.
     int rleStates() const override;
     support::Result<> acceptsRleRule(const std::string& rule) const override;
     void fillRuleFields(const std::string& rule) override;
     support::Result<std::string> activeRleRule() const override;
 
-    display::ExcitableModel& active();
-    const display::ExcitableModel& active() const;
-    int theta1() const;
-    int theta2() const;
-    int functionType() const;
+    /// The thresholds of `side` as its panel sets them.
+    simulation::Excitable::Rule rule(int side) const;
 
     void applyPreset(const Preset& preset);
 
     std::unique_ptr<Ui::QuendraController> ui_;
-    display::LatticeDrawer drawer_;
-    display::LatticeDrawer3D drawer3D_;
     quendra::Plotter plt_;
 };
 

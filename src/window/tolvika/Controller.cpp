@@ -1,6 +1,7 @@
 #include "window/tolvika/Controller.h"
 
 #include "patterns/RuleNotation.h"
+#include "simulation/Comparison.h"
 #include "support/Trace.h"
 #include "ui_TolvikaController.h"
 
@@ -21,7 +22,7 @@ QString statistic(double value) {
 }  // namespace
 
 Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
-    : SimulatorController(dialogs, environment, QStringLiteral("windowLattice")),
+    : DrawerController(dialogs, environment, QStringLiteral("windowLattice")),
       ui_(std::make_unique<Ui::TolvikaController>()) {
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Tolvika lattice"));
@@ -62,82 +63,74 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.btnStart = ui_->btnStart;
     c.txtTimes = ui_->txtCounterTimes;
     c.plotView = ui_->imgViewPlot;
+    c.ruleFields = {ui_->txtBorn, ui_->txtSurvivors};
+    c.ruleLabel = "Born with, survives with";
     wireCommonControls(c);
-    for (auto* simulation : {&drawer_.simulation(), &drawer3D_.simulation()})
-        simulation->setBackLimits(kBackBytes, kBackSteps);
+    setBackBytes(kBackBytes);
 }
 
 Controller::~Controller() { stopTicking(); }
 
 const automata::FileFormat& Controller::fileFormat() const { return automata::kLifeFormat; }
 
-display::LifeModel& Controller::active() {
-    if (enable3D()) return drawer3D_;
-    return drawer_;
-}
-
-const display::LifeModel& Controller::active() const {
-    if (enable3D()) return drawer3D_;
-    return drawer_;
-}
-
-std::string Controller::birth() const { return ui_->txtBorn->text().toStdString(); }
-std::string Controller::survival() const { return ui_->txtSurvivors->text().toStdString(); }
-int Controller::functionType() const { return ui_->popupFType->currentData().toInt(); }
+std::string Controller::birth(int side) const { return sideRuleField(side, 0).toStdString(); }
+std::string Controller::survival(int side) const { return sideRuleField(side, 1).toStdString(); }
 
 void Controller::mediumChosen() { support::trace("Type of medium %d\n", typeOfMedium()); }
 
 int Controller::prepareFlatDrawer() {
-    drawer_.setColorDeath(ui_->wColorDeath->color());
-    drawer_.setColorAlive(ui_->wColorAlive->color());
-    drawer_.setCellSize(ui_->sliderCellSize->value());
-    return drawer_.cellSize();
+    for (display::LatticeLifeDrawer* drawer : {&flat(0), &flat(1)}) {
+        drawer->setColorDeath(ui_->wColorDeath->color());
+        drawer->setColorAlive(ui_->wColorAlive->color());
+        drawer->setCellSize(ui_->sliderCellSize->value());
+    }
+    return flat(0).cellSize();
 }
 
-void Controller::setupRandom(display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed) {
+void Controller::setupRandom(int side, display::LifeModel& drawer, int columns, int rows,
+                             std::optional<unsigned> seed) {
     const double death = ui_->sliderDensityDeath->doubleValue();
     const double alive = ui_->sliderDensityAlive->doubleValue();
-    if (typeOfMedium() == 0) {
+    if (!sideWithMemory(side)) {
         std::puts("Se va por el normal\n");
-        drawer.setupLattice(columns, rows, death, alive, birth(), survival(), seed);
+        drawer.setupLattice(columns, rows, death, alive, birth(side), survival(side), seed);
     } else {
         std::puts("Se va por el de memoria\n");
-        drawer.setupLatticeWMemory(columns, rows, ui_->sliderTau->value(), functionType(), death, alive, birth(),
-                                   survival(), seed);
+        drawer.setupLatticeWMemory(columns, rows, sideTau(side), sideFunctionType(side), death, alive, birth(side),
+                                   survival(side), seed);
     }
 }
 
-void Controller::setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) {
-    setupRandom(drawer_, columns, rows, seed);
+void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+    setupRandom(side, flat(side), columns, rows, seed);
 }
-void Controller::setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) {
-    setupRandom(drawer3D_, columns, rows, seed);
+void Controller::setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+    setupRandom(side, isometric(side), columns, rows, seed);
 }
 
-support::Result<> Controller::startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
+support::Result<> Controller::startFromFile(int side, display::LifeModel& drawer, automata::ConfigContent&& content,
                                              const char* memoryTrace) {
+    if (side != 0)
+        return simulation::startSideFromFile(drawer.simulation(), std::move(content),
+                                             {sideWithMemory(1), sideTau(1), sideFunctionType(1), {birth(1), survival(1)}});
     if (typeOfMedium() == 0) {
         std::puts("Se va por el normal\n");
-        return drawer.simulation().startFromFile(std::move(content), {birth(), survival()}, 0);
+        return drawer.simulation().startFromFile(std::move(content), {birth(0), survival(0)}, 0);
     }
     std::puts(memoryTrace);
-    std::string born = birth();
-    std::string survive = survival();
-    return drawer.simulation().startFromFile(std::move(content), {std::move(born), std::move(survive)}, functionType());
+    return drawer.simulation().startFromFile(std::move(content), {birth(0), survival(0)}, sideFunctionType(0));
 }
 
-support::Result<> Controller::startFlatFromFile(automata::ConfigContent&& content) {
-    return startFromFile(drawer_, std::move(content), "Se va por el de memoria\n");
+support::Result<> Controller::startFlatFromFile(int side, automata::ConfigContent&& content) {
+    return startFromFile(side, flat(side), std::move(content), "Se va por el de memoria\n");
 }
 
-support::Result<> Controller::startIsometricFromFile(automata::ConfigContent&& content) {
-    return startFromFile(drawer3D_, std::move(content), "Se va por el con memoria\n");
+support::Result<> Controller::startIsometricFromFile(int side, automata::ConfigContent&& content) {
+    return startFromFile(side, isometric(side), std::move(content), "Se va por el con memoria\n");
 }
 
-QImage Controller::flatInitialImage() { return drawer_.getInitialImage().image(); }
-
-QImage Controller::isometricInitialImage(int width, int height) {
-    return drawer3D_
+QImage Controller::isometricInitialImage(int side, int width, int height) {
+    return isometric(side)
         .getInitialImage(ui_->wColorDeath->color(), ui_->wColorAlive->color(), ui_->wColorBackground->color(),
                          ui_->wColorCubeBorder->color(), ui_->chkBoxDeath->checkState() == Qt::Checked,
                          ui_->chkBoxAlive->checkState() == Qt::Checked, width, height,
@@ -146,32 +139,17 @@ QImage Controller::isometricInitialImage(int width, int height) {
         .image();
 }
 
-void Controller::applyPanel() {
-    display::LifeModel& drawer = active();
+void Controller::applyPanel(int side) {
+    display::LifeModel& drawer = model(side);
     if (enable3D()) {
-        drawer3D_.changeDisplayColors(ui_->wColorDeath->color(), ui_->wColorAlive->color(),
-                                      ui_->wColorCubeBorder->color());
-        drawer3D_.setDisplaySides(ui_->chkBoxDisplayCubeSides->checkState() == Qt::Checked);
+        isometric(side).changeDisplayColors(ui_->wColorDeath->color(), ui_->wColorAlive->color(),
+                                            ui_->wColorCubeBorder->color());
+        isometric(side).setDisplaySides(ui_->chkBoxDisplayCubeSides->checkState() == Qt::Checked);
     }
-    if (typeOfMedium() == 0)
-        drawer.changeToLattice(birth(), survival());
+    if (!sideWithMemory(side))
+        drawer.changeToLattice(birth(side), survival(side));
     else
-        drawer.changeToLatticeWM(birth(), survival(), ui_->sliderTau->value(), functionType());
-}
-
-QImage Controller::evolutionImage() {
-    return (enable3D() ? drawer3D_.getEvolutionImage() : drawer_.getEvolutionImage()).image();
-}
-
-QImage Controller::clearFlat() {
-    drawer_.clear();
-    drawer_.simulation().restartSteps();
-    return drawer_.getInitialImage().image();
-}
-
-void Controller::clearIsometric() {
-    drawer3D_.clear();
-    drawer3D_.simulation().restartSteps();
+        drawer.changeToLatticeWM(birth(side), survival(side), sideTau(side), sideFunctionType(side));
 }
 
 void Controller::writeCounters() {
@@ -179,6 +157,11 @@ void Controller::writeCounters() {
     ui_->txtCounterDeath->setText(QString::number(drawer.getCounterDeath()));
     ui_->txtCounterAlive->setText(QString::number(drawer.getCounterAlive()));
     ui_->txtCounterTimes->setText(QString::number(drawer.getCurrentTime()));
+}
+
+QString Controller::counterWords(int side) const {
+    const display::LifeModel& drawer = model(side);
+    return QStringLiteral("dead %1, alive %2").arg(drawer.getCounterDeath()).arg(drawer.getCounterAlive());
 }
 
 void Controller::drawPlot(int width, int height) {
@@ -190,7 +173,14 @@ void Controller::drawPlot(int width, int height) {
     ui_->imgViewPlot->setImage(plt_.getInitialPlot().image());
 }
 
-support::Result<> Controller::saveActive(const std::filesystem::path& path) { return active().simulation().save(path); }
+QStringList Controller::historyNames() const { return {QStringLiteral("alive")}; }
+
+// The alive count is drawn blue, whatever the cells' colours.
+std::vector<graphics::Color> Controller::historyColours() const { return {graphics::kBlue}; }
+
+std::vector<const std::vector<double>*> Controller::historyLists(int side) const {
+    return {&model(side).densityAlive()};
+}
 
 void Controller::clickSlidersDensity(int tag) {
     auto d = ui_->sliderDensityDeath->floatValue();
@@ -222,44 +212,24 @@ const std::vector<Controller::Preset>& Controller::presets() {
     return all;
 }
 
-int Controller::flatCellSize() const { return drawer_.cellSize(); }
-
-bool Controller::editActiveCell(int column, int row, int state) { return active().simulation().setCell(column, row, state); }
-
-QImage Controller::flatCurrentImage() { return drawer_.getCurrentImage().image(); }
-
-const automata::Grid& Controller::activeGrid() const { return active().active().evolutionSpace(); }
-
-void Controller::advanceUndrawn() {
-    if (enable3D())
-        drawer3D_.advance();
-    else
-        drawer_.advance();
+QString Controller::sideSettings(int side, bool brief) const {
+    const auto& simulation = model(side).simulation();
+    const lifelike::LatticeLife& lattice = simulation.active();
+    QString birth;
+    QString survival;
+    for (int n = 0; n <= 8; ++n) {
+        if (lattice.born(n)) birth += QChar(u'0' + n);
+        if (lattice.survives(n)) survival += QChar(u'0' + n);
+    }
+    return mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
+                       simulation.memoryLattice().functionType(), brief) +
+           (brief ? QStringLiteral(", B%1/S%2") : QStringLiteral(", rule B%1/S%2")).arg(birth, survival);
 }
 
-int Controller::activeStep() const { return active().getCurrentTime(); }
-int Controller::isometricStepsInView() const { return drawer3D_.stepsInView(); }
-QImage Controller::isometricRestacked() { return drawer3D_.restackedImage().image(); }
-int Controller::earliestStepBack() const { return active().simulation().earliestStepBack(); }
-int Controller::restoreAtOrBefore(int step) { return active().simulation().restoreAtOrBefore(step); }
-
-QString Controller::startSettings(bool random) const {
-    const auto& simulation = active().simulation();
-    QString text = mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
-                               simulation.memoryLattice().functionType());
-    text += QStringLiteral(", rule B%1/S%2").arg(QString::fromStdString(birth()), QString::fromStdString(survival()));
-    if (random)
-        text += QStringLiteral(", densities death %1 alive %2")
-                    .arg(ui_->sliderDensityDeath->doubleValue(), 0, 'f', 4)
-                    .arg(ui_->sliderDensityAlive->doubleValue(), 0, 'f', 4);
-    return text;
-}
-
-QString Controller::historyCsv() const {
-    QString csv = QStringLiteral("step,alive\n");
-    const std::vector<double>& alive = active().densityAlive();
-    for (std::size_t i = 0; i < alive.size(); ++i) csv += QStringLiteral("%1,%2\n").arg(i).arg(alive[i], 0, 'f', 0);
-    return csv;
+QString Controller::densityWords() const {
+    return QStringLiteral("densities death %1 alive %2")
+        .arg(ui_->sliderDensityDeath->doubleValue(), 0, 'f', 4)
+        .arg(ui_->sliderDensityAlive->doubleValue(), 0, 'f', 4);
 }
 
 int Controller::rleStates() const { return 2; }

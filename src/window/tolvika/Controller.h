@@ -4,7 +4,8 @@
 #include "display/LatticeLifeDrawer.h"
 #include "display/LatticeLifeDrawer3D.h"
 #include "plot/Plotter.h"
-#include "window/SimulatorController.h"
+#include "window/DrawerController.h"
+
 
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ class TolvikaController;
 namespace tolvika {
 
 /// The control window of Tolvika; its lattice window is `windowLattice` with `imgViewLattice`.
-class Controller : public window::SimulatorController {
+class Controller : public window::DrawerController<display::LatticeLifeDrawer, display::LatticeLifeDrawer3D, display::LifeModel> {
     Q_OBJECT
 
 public:
@@ -37,56 +38,38 @@ public:
     };
     static const std::vector<Preset>& presets();
 
-    const display::LatticeLifeDrawer& drawer() const { return drawer_; }
-    const display::LatticeLifeDrawer3D& drawer3D() const { return drawer3D_; }
-
 private:
     const automata::FileFormat& fileFormat() const override;
     int prepareFlatDrawer() override;
-    void setupFlatRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    void setupIsometricRandom(int columns, int rows, std::optional<unsigned> seed) override;
-    support::Result<> startFlatFromFile(automata::ConfigContent&& content) override;
-    support::Result<> startIsometricFromFile(automata::ConfigContent&& content) override;
-    QImage flatInitialImage() override;
-    QImage isometricInitialImage(int width, int height) override;
-    void applyPanel() override;
-    QImage evolutionImage() override;
-    QImage clearFlat() override;
-    void clearIsometric() override;
+    void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
+    support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) override;
+    support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) override;
+    QImage isometricInitialImage(int side, int width, int height) override;
+    void applyPanel(int side) override;
     void writeCounters() override;
+    QString counterWords(int side) const override;
     void drawPlot(int width, int height) override;
-    support::Result<> saveActive(const std::filesystem::path& path) override;
     void mediumChosen() override;
-    int flatCellSize() const override;
-    QImage flatCurrentImage() override;
-    QString historyCsv() const override;
-    QString startSettings(bool random) const override;
-    void advanceUndrawn() override;
-    int activeStep() const override;
-    int isometricStepsInView() const override;
-    QImage isometricRestacked() override;
-    int earliestStepBack() const override;
-    int restoreAtOrBefore(int step) override;
-    // The active lattice and the rule notation of patterns.
-    const automata::Grid& activeGrid() const override;
-    bool editActiveCell(int column, int row, int state) override;
+    QStringList historyNames() const override;
+    std::vector<graphics::Color> historyColours() const override;
+    std::vector<const std::vector<double>*> historyLists(int side) const override;
+    QString sideSettings(int side, bool brief) const override;
+    QString densityWords() const override;
+    // The rule notation of patterns.
     int rleStates() const override;
     support::Result<> acceptsRleRule(const std::string& rule) const override;
     void fillRuleFields(const std::string& rule) override;
     support::Result<std::string> activeRleRule() const override;
 
-    display::LifeModel& active();
-    const display::LifeModel& active() const;
-    void setupRandom(display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
-    support::Result<> startFromFile(display::LifeModel& drawer, automata::ConfigContent&& content,
+    void setupRandom(int side, display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
+    support::Result<> startFromFile(int side, display::LifeModel& drawer, automata::ConfigContent&& content,
                                     const char* memoryTrace);
-    std::string birth() const;
-    std::string survival() const;
-    int functionType() const;
+    /// The birth and survival texts of `side` as its panel sets them.
+    std::string birth(int side) const;
+    std::string survival(int side) const;
 
     std::unique_ptr<Ui::TolvikaController> ui_;
-    display::LatticeLifeDrawer drawer_;
-    display::LatticeLifeDrawer3D drawer3D_;
     tolvika::Plotter plt_;
 };
 
