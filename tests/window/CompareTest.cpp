@@ -47,23 +47,16 @@ struct CompareCase {
     bool isometric = false;
 };
 
+// The window's names, and a rule of each automaton other than the window's own.
 template <class Controller>
-struct CompareNames;
+struct CompareNames : testing_support::WindowNames<Controller> {};
 template <>
-struct CompareNames<quendra::Controller> {
-    static constexpr const char* start = "btnRandom";
-    static constexpr const char* threeD = "chkboxEnable3D";
-    static constexpr const char* rule1 = "txtTheta1";
-    static constexpr const char* rule2 = "txtTheta2";
+struct CompareNames<quendra::Controller> : testing_support::WindowNames<quendra::Controller> {
     static constexpr const char* otherRule1 = "3";  // thresholds 3 to 8 against the window's 1 to 8
     static constexpr const char* otherRule2 = "8";
 };
 template <>
-struct CompareNames<tolvika::Controller> {
-    static constexpr const char* start = "btnStart";
-    static constexpr const char* threeD = "chkBoxEnable3D";
-    static constexpr const char* rule1 = "txtBorn";
-    static constexpr const char* rule2 = "txtSurvivors";
+struct CompareNames<tolvika::Controller> : testing_support::WindowNames<tolvika::Controller> {
     static constexpr const char* otherRule1 = "36";  // HighLife against Life
     static constexpr const char* otherRule2 = "23";
 };

@@ -25,23 +25,8 @@ using testing_support::traceOf;
 
 namespace {
 
-// Where the two windows name their controls apart.
 template <class Controller>
-struct Names;
-template <>
-struct Names<quendra::Controller> {
-    static constexpr const char* start = "btnRandom";
-    static constexpr const char* threeD = "chkboxEnable3D";
-    static constexpr const char* step = "txtTimes";
-    static constexpr const char* plot = "imageViewPlot";
-};
-template <>
-struct Names<tolvika::Controller> {
-    static constexpr const char* start = "btnStart";
-    static constexpr const char* threeD = "chkBoxEnable3D";
-    static constexpr const char* step = "txtCounterTimes";
-    static constexpr const char* plot = "imgViewPlot";
-};
+using Names = testing_support::WindowNames<Controller>;
 
 // How a window is set up before its start.
 struct Setup {

@@ -14,7 +14,36 @@
 
 #include <filesystem>
 
+namespace quendra {
+class Controller;
+}
+namespace tolvika {
+class Controller;
+}
+
 namespace testing_support {
+
+/// Where the two windows name their controls apart.
+template <class Controller>
+struct WindowNames;
+template <>
+struct WindowNames<quendra::Controller> {
+    static constexpr const char* start = "btnRandom";
+    static constexpr const char* threeD = "chkboxEnable3D";
+    static constexpr const char* step = "txtTimes";
+    static constexpr const char* plot = "imageViewPlot";
+    static constexpr const char* rule1 = "txtTheta1";
+    static constexpr const char* rule2 = "txtTheta2";
+};
+template <>
+struct WindowNames<tolvika::Controller> {
+    static constexpr const char* start = "btnStart";
+    static constexpr const char* threeD = "chkBoxEnable3D";
+    static constexpr const char* step = "txtCounterTimes";
+    static constexpr const char* plot = "imgViewPlot";
+    static constexpr const char* rule1 = "txtBorn";
+    static constexpr const char* rule2 = "txtSurvivors";
+};
 
 /// A path as Qt takes it.
 inline QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }

@@ -79,29 +79,25 @@ int Controller::prepareFlatDrawer() {
     return flat(0).cellSize();
 }
 
-void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+void Controller::setupRandom(int side, display::ExcitableModel& drawer, int columns, int rows,
+                             std::optional<unsigned> seed) {
     const simulation::Excitable::Rule thresholds = rule(side);
     const double rest = ui_->sliderDensityRest->doubleValue();
     const double excited = ui_->sliderDensityExcited->doubleValue();
     const double refractory = ui_->sliderDensityRefractory->doubleValue();
     if (!sideWithMemory(side))
-        flat(side).setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2, seed);
+        drawer.setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2, seed);
     else
-        flat(side).setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited, refractory,
-                                  thresholds.theta1, thresholds.theta2, seed);
+        drawer.setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited, refractory,
+                              thresholds.theta1, thresholds.theta2, seed);
+}
+
+void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
+    setupRandom(side, flat(side), columns, rows, seed);
 }
 
 void Controller::setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
-    const simulation::Excitable::Rule thresholds = rule(side);
-    const double rest = ui_->sliderDensityRest->doubleValue();
-    const double excited = ui_->sliderDensityExcited->doubleValue();
-    const double refractory = ui_->sliderDensityRefractory->doubleValue();
-    if (!sideWithMemory(side))
-        isometric(side).setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2,
-                                     seed);
-    else
-        isometric(side).setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited,
-                                       refractory, thresholds.theta1, thresholds.theta2, seed);
+    setupRandom(side, isometric(side), columns, rows, seed);
 }
 
 support::Result<> Controller::startFlatFromFile(int side, automata::ConfigContent&& content) {

@@ -66,6 +66,7 @@ private:
 
     /// The thresholds of `side` as its panel sets them.
     simulation::Excitable::Rule rule(int side) const;
+    void setupRandom(int side, display::ExcitableModel& drawer, int columns, int rows, std::optional<unsigned> seed);
 
     void applyPreset(const Preset& preset);
 
