@@ -5,7 +5,7 @@
 #include "window/SideBySide.h"
 #include "window/WindowPlacement.h"
 #include "display/BlockPlane.h"
-#include "simulation/Comparison.h"
+#include "session/Session.h"
 #include "automata/Limits.h"
 #include "support/Trace.h"
 
@@ -45,17 +45,6 @@
 
 namespace window {
 namespace {
-
-// The whole number `field` holds, digits only around spaces, if it is at most `largest`.
-std::optional<qulonglong> wholeNumberIn(const QLineEdit* field, qulonglong largest) {
-    const QString text = field->text().trimmed();
-    bool whole = false;
-    const qulonglong value = text.toULongLong(&whole);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!whole || !digitsOnly || value > largest) return std::nullopt;
-    return value;
-}
 
 const QString kInvalidFile = QStringLiteral("Invalid configuration file.");
 
@@ -126,7 +115,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
             if (!refusedWhileRecording(path)) loadFile(path);
         },
         [this](const QString& path) {
-            if (!refusedWhileRecording(path)) patterns_.importFile(path, state_, enable3D_);
+            if (!refusedWhileRecording(path)) patterns_.importFile(path, state(), enable3D());
         },
         this);
     drops->watch(this);
@@ -231,11 +220,12 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnExportHistory, &QPushButton::clicked, this,
             [this] {
                 ticks_.finish();
-                exports_.history(hasLattice(),
-                                 [this] { return startLines(QStringLiteral("# ")) + historyCsv(); });
+                exports_.history(hasLattice(), [this] {
+                    return QString::fromStdString(session_->startLines("# ") + session_->historyCsv());
+                });
             });
     connect(c.btnExportAnimation, &QPushButton::clicked, this, &SimulatorController::clickExportAnimation);
-    connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
+    connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state(), enable3D()); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
         ticks_.finish();
         patterns_.clickExport();
@@ -332,137 +322,59 @@ void SimulatorController::alert(const QString& message, const std::string& reaso
     dialogs_.showError(this, message, QString::fromStdString(reason));
 }
 
+void SimulatorController::alert(const session::Refusal& refusal) {
+    alert(QString::fromStdString(refusal.message), refusal.reason);
+}
+
 // ---- Start ------------------------------------------------------------------------------
 
 void SimulatorController::start() { beginStart(useInputFile_, std::nullopt, true); }
 
 void SimulatorController::sameStart() {
-    if (!lastStart_ || (!lastStart_->fromFile && !lastStart_->seed)) return;
-    if (lastStart_->seed) controls_.txtSeed->setText(QString::number(*lastStart_->seed));
-    beginStart(lastStart_->fromFile, lastStart_->seed, false);
+    const std::optional<session::StartRecord>& last = session_->lastStart();
+    if (!session_->canStartAgain()) return;
+    if (last->seed) controls_.txtSeed->setText(QString::number(*last->seed));
+    beginStart(last->fromFile, last->seed, false);
 }
 
 void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField) {
     ticks_.finish();
-    // Chosen before any check: a refused Start has already chosen the active drawer.
-    enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
+    // Chosen before any check: a refused Start has already chosen its pictures.
+    session_->chooseView(controls_.chkEnable3D->checkState() == Qt::Checked ? session::View::Isometric
+                                                                           : session::View::Flat);
     // A refused Start leaves the lattices as they were, compared or not.
-    const bool wasComparing = std::exchange(comparing_, comparePanel_->chosen());
-    if (!startLattices(fromFile, seed, seedFromField)) {
-        comparing_ = wasComparing;
-        return;
-    }
-    // Two lattices share what one may keep for Back.
-    setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
-    const automata::Grid& grid = sideGrid(0);
-    difference_.clear();
-    recordDifference();
-    lastStart_ = StartRecord{fromFile, fromFile ? std::nullopt : seed,
-                             fromFile ? QFileInfo(pending_->path).fileName() : QString(),
-                             QStringLiteral("%1 x %2 cells, %3")
-                                 .arg(grid.columns())
-                                 .arg(grid.rows())
-                                 .arg(startSettings(!fromFile)),
-                             comparing_ ? sideSettings(1, false) : QString()};
-    controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
+    if (!startLattices(fromFile, seed, seedFromField)) return;
+    controls_.btnSameStart->setEnabled(session_->canStartAgain());
     enter(RunState::Ready);
     showCounters();
     revealLattice();
 }
 
 bool SimulatorController::startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField) {
-    const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+    const bool comparing = comparePanel_->chosen();
+    const QSize view = comparing ? sidePictureSize(latticeView_->size()) : latticeView_->size();
     if (fromFile && !pending_) {
         alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
         return false;
     }
     if (!fromFile && seedFromField && !seedOfStart(seed)) return false;
-    // Both lattices of a comparison draw the same cells: without a typed seed, from one the
-    // launch's sequence gives, which the exported files name and Same start repeats.
-    if (!fromFile && comparing_ && !seed) seed = static_cast<unsigned>(std::rand()) + 1u;
-    if (enable3D_ && !layoutAccepted(view)) return false;
-    return fromFile ? fileStart() : randomStart(view, seed);
+    if (!fromFile) seed = session::seedToDraw(comparing, seed);
+    if (enable3D() && !layoutAccepted(view)) return false;
+    return fromFile ? fileStart(comparing) : randomStart(comparing, view, seed);
 }
 
 bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
-    seed.reset();
-    if (controls_.txtSeed->text().trimmed().isEmpty()) return true;
-    const std::optional<qulonglong> value = wholeNumberIn(controls_.txtSeed, std::numeric_limits<unsigned>::max());
-    if (value && *value >= 1) {
-        seed = static_cast<unsigned>(*value);
-        return true;
+    const session::Outcome<std::optional<unsigned>> typed =
+        session::seedFromText(controls_.txtSeed->text().trimmed().toStdString());
+    if (!typed) {
+        alert(typed.refusal());
+        return false;
     }
-    alert(QStringLiteral("The seed must be a whole number from 1 to %1.").arg(std::numeric_limits<unsigned>::max()),
-          "Leave the field empty to draw the start from the sequence every launch repeats.");
-    return false;
+    seed = *typed;
+    return true;
 }
 
-QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType, bool brief) {
-    if (brief) return withMemory ? QStringLiteral("memory tau %1, type %2").arg(tau).arg(functionType) : QStringLiteral("no memory");
-    if (!withMemory) return QStringLiteral("without memory");
-    return QStringLiteral("with memory, tau %1, function type %2").arg(tau).arg(functionType);
-}
-
-QString SimulatorController::startSettings(bool random) const {
-    return random ? sideSettings(0, false) + QStringLiteral(", ") + densityWords() : sideSettings(0, false);
-}
-
-QString SimulatorController::historyCsv() const {
-    QStringList header{QStringLiteral("step")};
-    const QStringList names = historyNames();
-    header += names;
-    std::vector<const std::vector<double>*> lists = historyLists(0);
-    if (comparing_) {
-        for (const QString& name : names) header << QStringLiteral("second ") + name;
-        for (const std::vector<double>* list : historyLists(1)) lists.push_back(list);
-        header << QStringLiteral("differing cells");
-        lists.push_back(&difference_);
-    }
-    QString csv = header.join(QLatin1Char(',')) + QLatin1Char('\n');
-    std::size_t entries = lists.front()->size();
-    for (const std::vector<double>* list : lists) entries = std::min(entries, list->size());
-    for (std::size_t i = 0; i < entries; ++i) {
-        csv += QString::number(i);
-        for (const std::vector<double>* list : lists) csv += QLatin1Char(',') + QString::number((*list)[i], 'f', 0);
-        csv += QLatin1Char('\n');
-    }
-    return csv;
-}
-
-QString SimulatorController::startLines(const QString& prefix) const {
-    if (!lastStart_) return {};
-    QString how;
-    if (lastStart_->fromFile)
-        how = QStringLiteral("from the file %1").arg(lastStart_->file);
-    else if (lastStart_->seed)
-        how = QStringLiteral("random, seed %1").arg(*lastStart_->seed);
-    else
-        how = QStringLiteral("random, no seed (the sequence every launch repeats)");
-    QString lines = prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix +
-                    QStringLiteral("settings: ") + lastStart_->settings + QLatin1Char('\n');
-    if (!lastStart_->compared.isEmpty())
-        lines += prefix + QStringLiteral("compared with: ") + lastStart_->compared + QLatin1Char('\n');
-    return lines;
-}
-
-std::vector<std::string> SimulatorController::patternComments() const {
-    std::vector<std::string> lines;
-    for (const QString& line : startLines(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
-bool SimulatorController::sizeAccepted(int columns, int rows) {
-    const auto cells = static_cast<std::int64_t>(columns) * rows;
-    if (columns >= automata::kMinSide && rows >= automata::kMinSide && cells <= automata::kMaxCells) return true;
-    alert(QStringLiteral("A lattice of %1 x %2 cells cannot be simulated: it needs at least %3 rows and %3 "
-                         "columns, and at most %4 cells.")
-              .arg(columns)
-              .arg(rows)
-              .arg(automata::kMinSide)
-              .arg(automata::kMaxCells));
-    return false;
-}
+std::vector<std::string> SimulatorController::patternComments() const { return session_->patternComments(); }
 
 bool SimulatorController::layoutAccepted(QSize view) {
     const int axis = controls_.popupOrientation->currentData().toInt();
@@ -506,28 +418,34 @@ bool SimulatorController::layoutAccepted(QSize view) {
     return false;
 }
 
-bool SimulatorController::randomStart(QSize view, std::optional<unsigned> seed) {
-    if (!enable3D_) {
-        const int cellSize = prepareFlatDrawer();
-        const int columns = static_cast<int>(view.width() / static_cast<double>(cellSize));
-        const int rows = static_cast<int>(view.height() / static_cast<double>(cellSize));
-        if (!sizeAccepted(columns, rows)) return false;
-        for (int side = 0; side < sides(); ++side) setupFlatRandom(side, columns, rows, seed);
+bool SimulatorController::randomStart(bool comparing, QSize view, std::optional<unsigned> seed) {
+    int columns = 0;
+    int rows = 0;
+    if (!enable3D()) {
+        const int cellSize = prepareFlatPictures();
+        columns = static_cast<int>(view.width() / static_cast<double>(cellSize));
+        rows = static_cast<int>(view.height() / static_cast<double>(cellSize));
+    } else {
+        columns = intValue(controls_.txtWidth);
+        rows = intValue(controls_.txtHeight);
+    }
+    if (const session::Outcome<> size = session::sizeAccepted(columns, rows); !size) {
+        alert(size.refusal());
+        return false;
+    }
+    startRandomSides(comparing, columns, rows, seed);
+    if (!enable3D()) {
         controls_.txtHeight->setText(QString::number(rows));
         controls_.txtWidth->setText(QString::number(columns));
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
-        return true;
+        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
+    } else {
+        latticeView_->setImage(
+            pictureOfSides([this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
     }
-    const int columns = intValue(controls_.txtWidth);
-    const int rows = intValue(controls_.txtHeight);
-    if (!sizeAccepted(columns, rows)) return false;
-    for (int side = 0; side < sides(); ++side) setupIsometricRandom(side, columns, rows, seed);
-    latticeView_->setImage(
-        pictureOfSides([this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
     return true;
 }
 
-bool SimulatorController::fileStart() {
+bool SimulatorController::fileStart(bool comparing) {
     // The file may have gone or changed since it was chosen: it is read again, once, and the
     // lattice starts from the cells this read checked.
     support::Result<automata::ConfigContent> content =
@@ -543,7 +461,7 @@ bool SimulatorController::fileStart() {
         alert(QStringLiteral("Simulated automata and loaded file doesn't match."), match.error());
         return false;
     }
-    if (!enable3D_) {
+    if (!enable3D()) {
         const int cellSize = controls_.sliderCellSize->value();
         if (const support::Result<> fits = file.fitsScreen(cellSize, screen_); !fits) {
             alert(QString::asprintf("Size %d x %d of the configuration too long for screen size.", file.rows,
@@ -557,23 +475,20 @@ bool SimulatorController::fileStart() {
         // The 22 points stand for a title bar; here the window manager draws it, and the
         // window's content area is exactly the picture.
         support::trace("Ventana de %lf %lf\n", static_cast<double>(height + 22), static_cast<double>(width));
-        latticeWindow_->resize(comparing_ ? sideBySideSize({width, height}) : QSize(width, height));
-        prepareFlatDrawer();
+        latticeWindow_->resize(comparing ? sideBySideSize({width, height}) : QSize(width, height));
+        prepareFlatPictures();
     }
     // Each side reads the same cells; the second takes them into its own medium.
-    for (int side = sides() - 1; side >= 0; --side) {
-        automata::ConfigContent cells = side == 0 ? std::move(*content) : *content;
-        const support::Result<> started = enable3D_ ? startIsometricFromFile(side, std::move(cells))
-                                                    : startFlatFromFile(side, std::move(cells));
-        if (!started) {
-            alert(kInvalidFile, started.error());
-            return false;
-        }
+    if (const support::Result<> started =
+            startSidesFromFile(comparing, std::move(*content), QFileInfo(file.path).fileName().toStdString());
+        !started) {
+        alert(kInvalidFile, started.error());
+        return false;
     }
-    if (!enable3D_) {
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
+    if (!enable3D()) {
+        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
     } else {
-        const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+        const QSize view = comparing ? sidePictureSize(latticeView_->size()) : latticeView_->size();
         latticeView_->setImage(pictureOfSides(
             [this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
     }
@@ -588,7 +503,7 @@ void SimulatorController::enter(RunState state) {
     // A tick in flight comes before the action that changes the state: a Stop shows it.
     ticks_.finish();
     overran_ = false;
-    state_ = state;
+    session_->enter(state);
     // Play before any Start animates nothing, and no speed is shown for it.
     if (isAnimating(state))
         animation_->start(controls_.sliderSpeed->value(), hasLattice());
@@ -604,7 +519,7 @@ void SimulatorController::enter(RunState state) {
 }
 
 void SimulatorController::clickRun() {
-    if (isAnimating(state_)) {
+    if (isAnimating(state())) {
         enter(RunState::Ready);
         refreshPlot();
         return;
@@ -615,14 +530,14 @@ void SimulatorController::clickRun() {
 }
 
 void SimulatorController::clickPlay() {
-    if (isAnimating(state_)) return;
+    if (isAnimating(state())) return;
     for (int side = 0; side < sides(); ++side) applyPanel(side);
     enter(RunState::Playing);
     revealLattice();
 }
 
 void SimulatorController::clickPause() {
-    if (!isAnimating(state_)) return;
+    if (!isAnimating(state())) return;
     enter(RunState::Ready);
     refreshPlot();
 }
@@ -635,68 +550,66 @@ void SimulatorController::clickStep() {
 
 void SimulatorController::clickBack() {
     ticks_.finish();
-    if (isAnimating(state_) || !hasLattice()) return;
-    const int target = activeStep() - 1;
-    const int earliest = earliestBack();
-    if (earliest < 0 || target < earliest) return;
-    latticeView_->setImage(restoreStep(target));
+    if (!session_->backOffered()) return;
+    latticeView_->setImage(restoreStep(session_->step() - 1));
     showCounters();
     refreshPlot();
     offerBack();
 }
 
-int SimulatorController::earliestBack() const {
-    int earliest = earliestStepBack(0);
-    // Compared, as far as both lattices reach.
-    if (comparing_ && earliest >= 0) {
-        const int second = earliestStepBack(1);
-        earliest = second < 0 ? -1 : std::max(earliest, second);
-    }
-    return earliest;
-}
-
 QImage SimulatorController::restoreStep(int target) {
     // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
     // steps too, so those steps are drawn again, on a stack started just before them.
-    const int earliest = earliestBack();
-    const int inView = enable3D_ ? isometricStepsInView() : 0;
-    const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
-    // Each side from its own copy, which need not be of the same step.
-    for (int side = 0; side < sides(); ++side)
-        for (int at = restoreAtOrBefore(side, drawFrom); at < drawFrom; ++at) advanceUndrawn(side);
-    if (comparing_) difference_.resize(historyLists(0).front()->size());
-    QImage picture = enable3D_ ? restackedPicture() : flatPicture();
+    const int inView = enable3D() ? isometricStepsInView() : 0;
+    const int drawFrom = session::firstDrawn(session_->earliestBack(), target, inView);
+    session_->restoreTo(drawFrom);
+    QImage picture = enable3D() ? restackedPicture() : flatPictures();
     for (int at = drawFrom; at < target; ++at) picture = stepPicture();
     return picture;
 }
 
-void SimulatorController::offerBack() {
-    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
-    controls_.btnBack->setEnabled(earliest >= 0 && activeStep() > earliest);
-}
+void SimulatorController::offerBack() { controls_.btnBack->setEnabled(session_->backOffered()); }
 
 void SimulatorController::clickClear() {
     enter(RunState::Idle);
     refreshPlot();
-    if (!enable3D_) {
-        latticeView_->setImage(pictureOfSides([this](int side) { return clearFlat(side); }));
-    } else {
-        for (int side = 0; side < sides(); ++side) clearIsometric(side);
+    session_->clear();
+    if (!enable3D())
+        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
+    else
         latticeView_->setImage(QImage());
-    }
-    difference_.clear();
-    recordDifference();
     showCounters();
     controls_.txtTimes->setText(QStringLiteral("0"));
 }
 
 void SimulatorController::speedChanged() {
     controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
-    if (!isAnimating(state_)) return;
+    if (!isAnimating(state())) return;
     ticks_.finish();
     animation_->stop();
     animation_->start(controls_.sliderSpeed->value(), hasLattice());
 }
+
+namespace {
+
+// Go to step's progress dialog as the session's poll: it answers the events and Cancel every
+// few tens of milliseconds.
+class ProgressPoll final : public session::Poll {
+public:
+    explicit ProgressPoll(QProgressDialog& progress) : progress_(progress) { sinceEvents_.start(); }
+    bool stopAfter(int made, int /*total*/) override {
+        if (sinceEvents_.elapsed() < 40) return false;
+        progress_.setValue(made);
+        sinceEvents_.restart();
+        return progress_.wasCanceled();
+    }
+
+private:
+    QProgressDialog& progress_;
+    QElapsedTimer sinceEvents_;
+};
+
+}  // namespace
 
 void SimulatorController::goToStep() {
     ticks_.finish();
@@ -704,50 +617,32 @@ void SimulatorController::goToStep() {
         alert(QStringLiteral("There is no lattice to step yet: start a simulation first."));
         return;
     }
-    if (isAnimating(state_)) {
+    if (isAnimating(state())) {
         alert(QStringLiteral("Stop the simulation before going to a step."));
         return;
     }
-    const std::optional<qulonglong> typed = wholeNumberIn(controls_.txtGoToStep, std::numeric_limits<int>::max());
-    if (!typed) {
-        alert(QStringLiteral("The step to go to must be a whole number from 0 to %1.").arg(std::numeric_limits<int>::max()));
+    const int now = session_->step();
+    const session::Outcome<int> target = session::goToTarget(controls_.txtGoToStep->text().trimmed().toStdString(), now);
+    if (!target) {
+        alert(target.refusal());
         return;
     }
-    const auto target = static_cast<int>(*typed);
-    const int now = activeStep();
-    if (target <= now) {
-        alert(QStringLiteral("The lattice is at step %1 already: Go to step runs forward only.").arg(now));
-        return;
-    }
-    const int steps = target - now;
+    const int steps = *target - now;
     // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
     // steps are drawn (what the stack held before them has moved out of the picture by then).
-    const int inView = enable3D_ ? isometricStepsInView() : 0;
-    const int drawFrom = !enable3D_ ? steps : inView < 0 ? 0 : std::max(0, steps - inView);
+    const int drawFrom = session::firstDrawn(0, steps, enable3D() ? isometricStepsInView() : 0);
 
-    QProgressDialog progress(QStringLiteral("Running to step %1…").arg(target), QStringLiteral("Cancel"), 0, steps, this);
+    QProgressDialog progress(QStringLiteral("Running to step %1…").arg(*target), QStringLiteral("Cancel"), 0, steps,
+                             this);
     // Nothing else may touch the lattice meanwhile, the lattice window included.
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
+    ProgressPoll poll(progress);
     QImage last;
-    int made = 0;
-    for (; made < steps; ++made) {
-        if (sinceEvents.elapsed() >= 40) {
-            progress.setValue(made);
-            sinceEvents.restart();
-            if (progress.wasCanceled()) break;
-        }
-        if (made < drawFrom) {
-            stepUndrawn();
-            continue;
-        }
-        last = stepPicture();
-    }
+    const int made = session_->run(steps, drawFrom, poll, [&] { last = sidePictures(); });
     progress.reset();
-    if (!enable3D_)
-        latticeView_->setImage(flatPicture());
+    if (!enable3D())
+        latticeView_->setImage(flatPictures());
     else  // cancelled before the steps drawn: a new stack from the step reached
         latticeView_->setImage(made > drawFrom ? last : restackedPicture());
     showCounters();
@@ -788,7 +683,7 @@ void SimulatorController::showEvolution(const QImage& picture) {
 void SimulatorController::refreshPlot() {
     const QSize size = controls_.plotView->size();
     drawPlot(size.width(), size.height());
-    if (!comparing_) return;
+    if (!comparing()) return;
     // Compared: both populations, the second dashed, over the cells that differ.
     const std::vector<graphics::Color> colours = historyColours();
     std::vector<plot::Series> sides[2];
@@ -797,7 +692,8 @@ void SimulatorController::refreshPlot() {
         for (std::size_t k = 0; k < lists.size(); ++k) sides[side].push_back({*lists[k], colours[k]});
     }
     controls_.plotView->setImage(
-        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], difference_, graphics::kBlack).image());
+        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], session_->damage(), graphics::kBlack)
+            .image());
 }
 
 // ---- Panels -----------------------------------------------------------------------------
@@ -846,12 +742,12 @@ void SimulatorController::openFile(const QString& path) {
     const QString file = resolved.isEmpty() ? path : resolved;
     if (QFileInfo(file).suffix().compare(QLatin1String("rle"), Qt::CaseInsensitive) == 0) {
         // Only where the Start button would: while Play animates nothing, the import refuses.
-        if (!hasLattice() && runControls(state_).start) {
+        if (!hasLattice() && runControls(state()).start) {
             start();
             if (!hasLattice()) return;  // Start said why
             clickClear();
         }
-        patterns_.importFile(file, state_, enable3D_);
+        patterns_.importFile(file, state(), enable3D());
         return;
     }
     loadFile(file);
@@ -875,10 +771,10 @@ void SimulatorController::clickExportAnimation() {
     ticks_.finish();
     recording_ = true;
     // The steps already made that Back reaches can be recorded again, from the earliest.
-    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
-    const int stepsBack = earliest >= 0 ? activeStep() - earliest : 0;
+    const int earliest = state() == RunState::Ready && hasLattice() ? session_->earliestBack() : -1;
+    const int stepsBack = earliest >= 0 ? session_->step() - earliest : 0;
     const int made = animationExport_.record(
-        state_, hasLattice(),
+        state(), hasLattice(),
         {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
          [this] { return stepWhileAnswering(); }, stepsBack, earliest,
          [this, earliest] {
@@ -909,17 +805,17 @@ bool SimulatorController::refusedWhileRecording(const QString& path) {
 // ---- Painting ---------------------------------------------------------------------------
 
 void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag) {
-    const bool canPaint = !isAnimating(state_) && !recording_ && !enable3D_ && hasLattice();
+    const bool canPaint = !isAnimating(state()) && !recording_ && !enable3D() && hasLattice();
     if (!canPaint || (button != Qt::LeftButton && button != Qt::RightButton)) {
         brush_.lift();
         return;
     }
     const int state = button == Qt::LeftButton ? controls_.popupPaintState->currentData().toInt() : 0;
-    if (comparing_) {
+    const int size = flatCellSize();
+    if (comparing()) {
         // Either picture paints the same cells of both lattices.
-        const int size = flatCellSize();
-        const std::optional<SidePixel> at =
-            sidePixel(pixel, QSize(sideGrid(0).columns() * size, sideGrid(0).rows() * size));
+        const automata::Grid& grid = session_->grid(0);
+        const std::optional<SidePixel> at = sidePixel(pixel, QSize(grid.columns() * size, grid.rows() * size));
         if (!at) {
             brush_.lift();
             return;
@@ -927,13 +823,13 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
         pixel = at->pixel;
     }
     bool painted = false;
-    for (const QPoint cell : brush_.stroke(pixel, flatCellSize(), drag))
+    for (const QPoint cell : brush_.stroke(pixel, size, drag))
         painted = editActiveCell(cell.x(), cell.y(), state) || painted;
     if (painted) showEdits();
 }
 
 void SimulatorController::showEdits() {
-    latticeView_->setImage(flatPicture());
+    latticeView_->setImage(flatPictures());
     showCounters();
     offerBack();
 }
@@ -959,33 +855,30 @@ QString SimulatorController::sideRuleField(int side, int k) const {
 template <class Picture>
 QImage SimulatorController::pictureOfSides(Picture picture) {
     QImage first = picture(0);
-    if (!comparing_) return first;
+    if (!comparing()) return first;
     const QImage second = picture(1);
-    return sideBySide(first, second, sideSettings(0, true), sideSettings(1, true));
+    return sideBySide(first, second, QString::fromStdString(session_->settings(0, true)),
+                      QString::fromStdString(session_->settings(1, true)));
 }
 
 QImage SimulatorController::stepPicture() {
-    QImage picture = pictureOfSides([this](int side) { return evolutionImage(side); });
-    recordDifference();
-    return picture;
+    // An isometric picture before its first stack has nothing to lay a step on: nothing steps.
+    if (enable3D() && !hasIsometricStack(0)) return isometricNext(0);
+    session_->advance();
+    return sidePictures();
 }
 
-void SimulatorController::stepUndrawn() {
-    for (int side = 0; side < sides(); ++side) advanceUndrawn(side);
-    recordDifference();
+QImage SimulatorController::sidePictures() {
+    if (enable3D()) return pictureOfSides([this](int side) { return isometricNext(side); });
+    return flatPictures();
 }
 
-QImage SimulatorController::flatPicture() {
-    return pictureOfSides([this](int side) { return flatCurrentImage(side); });
+QImage SimulatorController::flatPictures() {
+    return pictureOfSides([this](int side) { return flatPicture(side); });
 }
 
 QImage SimulatorController::restackedPicture() {
     return pictureOfSides([this](int side) { return isometricRestacked(side); });
-}
-
-void SimulatorController::recordDifference() {
-    if (!comparing_) return;
-    difference_.push_back(static_cast<double>(simulation::differentCells(sideGrid(0), sideGrid(1))));
 }
 
 void SimulatorController::showCounters() {
@@ -994,11 +887,11 @@ void SimulatorController::showCounters() {
 }
 
 void SimulatorController::showSecondCounters() {
-    secondCounters_->setVisible(comparing_ && hasLattice());
+    secondCounters_->setVisible(comparing() && hasLattice());
     if (!secondCounters_->isVisible()) return;
     secondCounters_->setText(QStringLiteral("Second medium: %1. Cells that differ: %2")
-                                 .arg(counterWords(1))
-                                 .arg(static_cast<qulonglong>(simulation::differentCells(sideGrid(0), sideGrid(1)))));
+                                 .arg(QString::fromStdString(session_->counterWords(1)))
+                                 .arg(static_cast<qulonglong>(session_->differingCells())));
 }
 
 }  // namespace window

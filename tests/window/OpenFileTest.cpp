@@ -55,7 +55,7 @@ protected:
     using Base::dialogs;
     using Base::text;
     void open(const std::filesystem::path& path) { traceOf([&] { controller.openFile(qPath(path)); }); }
-    const automata::Grid& grid() { return controller.drawer().active().evolutionSpace(); }
+    const automata::Grid& grid() { return controller.flatSimulation().active().evolutionSpace(); }
     // The alerts shown so far as "message | reason", and forgotten.
     QStringList takeAlerts() {
         QStringList alerts;
@@ -121,7 +121,7 @@ TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
     const std::string trace = traceOf([&] { controller.openFile(qPath(glider)); });
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();
     EXPECT_NE(trace.find("Se va por el normal"), std::string::npos);  // started as Start starts
-    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    const automata::Grid& grid = controller.flatSimulation().active().evolutionSpace();
     ASSERT_EQ(grid.columns(), 50);
     ASSERT_EQ(grid.rows(), 40);
     automata::Grid expected(50, 40);
@@ -166,10 +166,10 @@ TEST(OpenFileTolvika, APatternRefusedSaysWhatImportRleSays) {
         controller.findChild<QPushButton*>("btnRun")->click();
     });
     ASSERT_EQ(controller.runState(), window::RunState::Running);
-    const automata::Grid running = controller.drawer().active().evolutionSpace();
+    const automata::Grid running = controller.flatSimulation().active().evolutionSpace();
     traceOf([&] { controller.openFile(qPath(folder.write("dot.rle", "x = 1, y = 1\no!\n"))); });
     EXPECT_EQ(dialogs.errors, QStringList{"Stop the simulation before importing a pattern."});
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), running);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), running);
     EXPECT_EQ(controller.runState(), window::RunState::Running);
     traceOf([&] { controller.findChild<QPushButton*>("btnRun")->click(); });
 }

@@ -137,9 +137,9 @@ TEST_F(QuendraWindow, RunStepsAtOnceAndSpeedRestartsTheTimer) {
 // Whether the lattice window shows the drawer's cells as they are: each state in a colour of its
 // own, the same for every cell of that state, and counters and step field to match.
 void expectShowsTheLattice(const quendra::Controller& controller) {
-    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    const automata::Grid& grid = controller.flatSimulation().active().evolutionSpace();
     const QImage& image = controller.latticeView()->image();
-    const int cell = controller.drawer().cellSize();
+    const int cell = controller.cellSize();
     ASSERT_EQ(image.size(), QSize(grid.columns() * cell, grid.rows() * cell));
     std::map<int, QRgb> colours;
     std::set<QRgb> distinct;
@@ -153,9 +153,9 @@ void expectShowsTheLattice(const quendra::Controller& controller) {
             }
         }
     const auto field = [&](const char* name) { return controller.findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
-    EXPECT_EQ(field("txtTimes"), QString::number(controller.drawer().getCurrentTime()));
-    EXPECT_EQ(field("txtCounterExcited"), QString::number(controller.drawer().getCounterExcited()));
-    EXPECT_EQ(field("txtCounterRefractory"), QString::number(controller.drawer().getCounterRefractory()));
+    EXPECT_EQ(field("txtTimes"), QString::number(controller.flatSimulation().times()));
+    EXPECT_EQ(field("txtCounterExcited"), QString::number(controller.flatSimulation().counter(1)));
+    EXPECT_EQ(field("txtCounterRefractory"), QString::number(controller.flatSimulation().counter(2)));
 }
 
 // Due ticks step on the worker's thread. Whatever the window does next comes after a tick in
@@ -176,7 +176,7 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
     EXPECT_EQ(text("txtTimes"), "2");
     EXPECT_NE(controller.latticeView()->image(), first);
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), 3u);  // the start and two steps, all plotted
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 3u);  // the start and two steps, all plotted
     QTest::qWait(30);  // the worker's own message that the tick finished changes nothing now
     EXPECT_EQ(text("txtTimes"), "2");
 
@@ -185,13 +185,13 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
     controller.clickStep();                         // step 5 after it
     EXPECT_EQ(text("txtTimes"), "5");
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), 6u);
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 6u);
 
     QMetaObject::invokeMethod(timer(), "timeout");  // step 6 on the worker, then Clear
     click("btnClear");
     QTest::qWait(30);
     EXPECT_EQ(text("txtTimes"), "0");
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
+    EXPECT_EQ(controller.flatSimulation().times(), 0);
     expectShowsTheLattice(controller);
 }
 
@@ -220,7 +220,7 @@ TEST_F(QuendraWindow, RunningTicksThroughTheEventLoop) {
     QTRY_VERIFY(text("txtTimes").toInt() >= 5);
     click("btnRun");
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
 }
 
 // Closing and destroying a window mid-run waits for the tick on the worker, which then neither
@@ -250,7 +250,7 @@ TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {
     EXPECT_TRUE(control<window::ImageView>("imageViewPlot")->image().isNull());
     click("btnStep");
     EXPECT_EQ(text("txtTimes"), "1");
-    EXPECT_EQ(controller.drawer().densityRest().size(), 2u);
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 2u);
     EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());
 }
 
@@ -289,8 +289,8 @@ TEST_F(QuendraWindow, FlatStartTakesItsSizeFromTheView) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         setView(c.width, c.height);
         click("btnRandom");
-        EXPECT_EQ(controller.drawer().active().getRing(), c.columns);
-        EXPECT_EQ(controller.drawer().active().getLines(), c.rows);
+        EXPECT_EQ(controller.flatSimulation().active().getRing(), c.columns);
+        EXPECT_EQ(controller.flatSimulation().active().getLines(), c.rows);
         EXPECT_EQ(text("txtWidth"), QString::number(c.columns));
         EXPECT_EQ(text("txtHeight"), QString::number(c.rows));
         EXPECT_EQ(controller.latticeView()->image().size(), QSize(c.columns * 4, c.rows * 4));
@@ -307,13 +307,13 @@ TEST_F(QuendraWindow, IsometricStartTakesTheTypedSize) {
     type("txtWidth", "50");
     type("txtHeight", "40");
     click("btnRandom");
-    EXPECT_EQ(controller.drawer3D().active().getRing(), 50);
-    EXPECT_EQ(controller.drawer3D().active().getLines(), 40);
+    EXPECT_EQ(controller.isometricSimulation().active().getRing(), 50);
+    EXPECT_EQ(controller.isometricSimulation().active().getLines(), 40);
     EXPECT_EQ(controller.latticeView()->image().size(), controller.latticeView()->size());
     EXPECT_EQ(text("txtWidth"), "50");  // kept as typed
     click("btnStep");
-    EXPECT_EQ(controller.drawer3D().getCurrentTime(), 1);  // the isometric drawer is the active one
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
+    EXPECT_EQ(controller.isometricSimulation().times(), 1);  // the isometric drawer is the active one
+    EXPECT_EQ(controller.flatSimulation().times(), 0);
     click("btnClear");
     EXPECT_TRUE(controller.latticeView()->image().isNull());
     EXPECT_EQ(text("txtTimes"), "0");
@@ -332,7 +332,7 @@ TEST_F(QuendraWindow, StartRefusesLatticesNoStepCanTake) {
     type("txtHeight", "100000");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer3D().active().getRing(), 0);
+    EXPECT_EQ(controller.isometricSimulation().active().getRing(), 0);
 }
 
 TEST_F(QuendraWindow, ThresholdFieldsTakeNeighbourCountsOnly) {
@@ -375,7 +375,7 @@ TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
     chooseFileStart();
     click("btnRandom");  // the file kept: a plain file of 3 rows and 4 columns
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(controller.drawer().latticeType(), 0);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 0);
     EXPECT_EQ(text("txtHeight"), "3");
     EXPECT_EQ(text("txtWidth"), "4");
     load(bad);
@@ -388,7 +388,7 @@ TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
     load(good);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer().active().getLines(), 3);
+    EXPECT_EQ(controller.flatSimulation().active().getLines(), 3);
     EXPECT_EQ(text("txtWidth"), "4");
     EXPECT_EQ(text("txtCounterExcited"), "4");
 }
@@ -426,8 +426,8 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     control<QSlider>("sliderTau")->setValue(5);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
-    EXPECT_EQ(controller.drawer().latticeType(), 1);
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 5);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 1);
+    EXPECT_EQ(controller.flatSimulation().times(), 5);
 
     // In 3D there is no screen check.
     click("rdoWithoutMemory");
@@ -436,7 +436,7 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     click("chkboxEnable3D");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
-    EXPECT_EQ(controller.drawer3D().active().getLines(), 120);
+    EXPECT_EQ(controller.isometricSimulation().active().getLines(), 120);
 }
 
 // The screen the window was given bounds flat file starts; a picture exactly its size fits.
@@ -458,18 +458,18 @@ TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
     load(file);
     chooseFileStart();
     click("btnRandom");
-    const automata::Grid before = controller.drawer().active().evolutionSpace();
+    const automata::Grid before = controller.flatSimulation().active().evolutionSpace();
     folder.write("f.txt", "Q7\n3 4\n0000\n00");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.back(), "Invalid configuration file.");
     // The same reason a Load would give: where the file ends.
     EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file ends in row 2 of the grid, after 2 of its 4 cells.");
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), before);
     // The refused file is no longer the one chosen: mended, it still needs a Load.
     plainFile("f.txt", 3, 4);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), before);
     load(file);
     std::filesystem::remove(file);
     click("btnRandom");
@@ -556,8 +556,8 @@ TEST_F(QuendraWindow, RunAppliesTheMediumChosenSinceStart) {
     click("rdoWithMemory");
     control<QSlider>("sliderTau")->setValue(1);
     click("btnRun");
-    EXPECT_EQ(controller.drawer().latticeType(), 1);
-    EXPECT_EQ(controller.drawer().memoryLattice().getTau(), 1);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 1);
+    EXPECT_EQ(controller.flatSimulation().memoryLattice().getTau(), 1);
     click("btnRun");
 }
 
