@@ -4,7 +4,7 @@
 #pragma once
 
 #include "window/SimulatorController.h"
-#include "display/LatticePictures.h"
+#include "window/LatticeRun.h"
 #include "session/Session.h"
 
 #include <QString>
@@ -36,19 +36,22 @@ public:
     using Sim = simulation::Simulation<A>;
     using Session = session::Session<A>;
 
-    /// The simulations of each kind of picture, side 1 the compared one.
-    const Sim& flatSimulation(int side = 0) const { return session_.simulationOf(session::View::Flat, side); }
-    const Sim& isometricSimulation(int side = 0) const { return session_.simulationOf(session::View::Isometric, side); }
-    const Session& session() const { return session_; }
+    /// The simulations of each kind of picture, side 1 the compared one, once any step in
+    /// flight is shown.
+    const Sim& flatSimulation(int side = 0) const { return session().simulationOf(session::View::Flat, side); }
+    const Sim& isometricSimulation(int side = 0) const {
+        return session().simulationOf(session::View::Isometric, side);
+    }
+    const Session& session() const { return typed().typed(); }
     /// Side in pixels of a cell in the flat pictures, as the last flat start set it.
-    int cellSize() const { return pictures_.cellSize(); }
+    int cellSize() const { return typed().cellSize(); }
     /// The block plane of the window's own isometric picture; none before a 3D start.
-    const typename Traits::Plane* plane() const { return pictures_.plane(0); }
+    const typename Traits::Plane* plane() const { return typed().pictures().plane(0); }
 
 protected:
     SessionController(desktop::UserDialogs& dialogs, const Environment& environment, const QString& latticeWindowName)
         : SimulatorController(dialogs, environment, latticeWindowName) {
-        attach(session_);
+        attach(std::make_unique<RunOf<Traits>>());
     }
 
     typename Traits::Ui& ui() { return *ui_; }
@@ -64,44 +67,48 @@ private:
         return {sideWithMemory(side), sideTau(side), sideFunctionType(side), rule(side)};
     }
     Choice choice(bool comparing) const {
-        return {session_.view(), comparing, {medium(0), medium(1)}, Traits::densities(ui())};
+        return {session().view(), comparing, {medium(0), medium(1)}, Traits::densities(ui())};
     }
-    const Sim& sim(int side) const { return session_.simulation(side); }
+    RunOf<Traits>& typed() { return static_cast<RunOf<Traits>&>(run()); }
+    const RunOf<Traits>& typed() const { return static_cast<const RunOf<Traits>&>(run()); }
+    Session& live() { return typed().typed(); }
+    const Sim& sim(int side) const { return session().simulation(side); }
 
     const automata::FileFormat& fileFormat() const override { return session::Words<A>::format(); }
     int prepareFlatPictures() override {
-        pictures_.setFlatLook(Traits::colours(ui()), controls().sliderCellSize->value());
-        return pictures_.cellSize();
+        typed().pictures().setFlatLook(Traits::colours(ui()), controls().sliderCellSize->value());
+        return typed().cellSize();
     }
     void startRandomSides(bool comparing, int columns, int rows, std::optional<unsigned> seed) override {
-        session_.startRandom(choice(comparing), columns, rows, seed);
+        const Choice chosen = choice(comparing);
+        live().startRandom(chosen, columns, rows, seed);
     }
     support::Result<> startSidesFromFile(bool comparing, automata::ConfigContent&& content,
                                          const std::string& fileName) override {
-        return session_.startFromFile(std::move(content), choice(comparing), fileName);
+        const Choice chosen = choice(comparing);
+        return live().startFromFile(std::move(content), chosen, fileName);
     }
-    QImage flatPicture(int side) override { return pictures_.flat(side, session_.grid(side)).image(); }
-    QImage isometricInitialImage(int side, int width, int height) override {
-        return pictures_
-            .initialIsometric(side, width, height, controls().wColorBackground->color(), session_.grid(side),
-                              [&](int columns, int rows) {
-                                  return Traits::makePlane(ui(), columns, rows, width, height);
-                              })
-            .image();
+    QImage isometricInitialImage(QSize view) override {
+        RunOf<Traits>& run = typed();
+        const graphics::Color background = controls().wColorBackground->color();
+        return run.ofSides([&](int side) {
+            return run.pictures()
+                .initialIsometric(side, view.width(), view.height(), background, run.typed().grid(side),
+                                  [&](int columns, int rows) {
+                                      return Traits::makePlane(ui(), columns, rows, view.width(), view.height());
+                                  })
+                .image();
+        });
     }
-    QImage isometricNext(int side) override { return pictures_.nextIsometric(side, session_.grid(side)).image(); }
-    QImage isometricRestacked(int side) override { return pictures_.restacked(side, session_.grid(side)).image(); }
-    int isometricStepsInView() const override { return pictures_.stepsInView(); }
-    bool hasIsometricStack(int side) const override { return pictures_.plane(side) != nullptr; }
     void applyPanel(int side) override {
-        if (session_.view() == session::View::Isometric)
-            if (typename Traits::Plane* plane = pictures_.plane(side)) Traits::applyLook(ui(), *plane);
-        session_.applyMedium(side, medium(side));
+        RunOf<Traits>& run = typed();
+        if (run.typed().view() == session::View::Isometric)
+            if (typename Traits::Plane* plane = run.pictures().plane(side)) Traits::applyLook(ui(), *plane);
+        run.typed().applyMedium(side, medium(side));
     }
     void writeCounters() override { Traits::writeCounters(ui(), sim(0)); }
     void drawPlot(int width, int height) override { Traits::drawPlot(ui(), plotter_, sim(0), width, height); }
     support::Result<> saveActive(const std::filesystem::path& path) override { return sim(0).save(path); }
-    int flatCellSize() const override { return pictures_.cellSize(); }
     void mediumChosen() override { Traits::mediumChosen(typeOfMedium()); }
     std::vector<graphics::Color> historyColours() const override { return Traits::historyColours(ui()); }
     std::vector<const std::vector<double>*> historyLists(int side) const override {
@@ -111,8 +118,8 @@ private:
     }
 
     // Patterns: the window's own lattice, edits reaching the compared one too.
-    const automata::Grid& activeGrid() const override { return session_.grid(0); }
-    bool editActiveCell(int column, int row, int state) override { return session_.setCell(column, row, state); }
+    const automata::Grid& activeGrid() const override { return session().grid(0); }
+    bool editActiveCell(int column, int row, int state) override { return live().setCell(column, row, state); }
     int rleStates() const override { return session::Words<A>::kRleStates; }
     support::Result<> acceptsRleRule(const std::string& text) const override {
         return session::Words<A>::acceptsRleRule(text);
@@ -120,8 +127,6 @@ private:
     void fillRuleFields(const std::string& text) override { Traits::fillRuleFields(ui(), text); }
     support::Result<std::string> activeRleRule() const override { return session::Words<A>::rleRule(sim(0)); }
 
-    Session session_{Traits::kFlatOrder, Traits::kIsometricOrder};
-    display::LatticePictures<typename Traits::Plane, Traits::kStates> pictures_;
     typename Traits::Plotter plotter_;
 };
 

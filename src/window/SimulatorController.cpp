@@ -93,7 +93,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
       animationExport_(dialogs, this),
       patterns_(dialogs, this, *this),
       manual_(dialogs, environment.applicationFolder),
-      ticks_([this](const QImage& picture) { showEvolution(picture); }) {
+      ticks_([this](const QImage& picture, const std::string& failure) { showEvolution(picture, failure); }) {
     support::trace("Funciona el view did load\n");
 
     latticeWindow_ = std::make_unique<QWidget>();
@@ -127,6 +127,19 @@ SimulatorController::~SimulatorController() = default;
 void SimulatorController::stopTicking() {
     if (animation_) animation_->stop();
     ticks_.abandon();
+    if (lent_) run_ = std::move(lent_);
+}
+
+LatticeRun& SimulatorController::run() {
+    ticks_.finish();
+    assert(run_ && "the window touches its run only while the worker does not hold it");
+    return *run_;
+}
+
+const LatticeRun& SimulatorController::run() const {
+    ticks_.finish();
+    assert(run_ && "the window touches its run only while the worker does not hold it");
+    return *run_;
 }
 
 void SimulatorController::closeEvent(QCloseEvent* event) {
@@ -213,21 +226,20 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnSlower, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() + 1); });
     // Exports take the lattice as it stands after any tick in flight.
     connect(c.btnExportPicture, &QPushButton::clicked, this, [this] {
-        ticks_.finish();
+        run();  // the picture after any step in flight
         exports_.picture(latticeView_->image());
     });
     connect(c.btnExportPlot, &QPushButton::clicked, this, [this] { exports_.plot(controls_.plotView->image()); });
     connect(c.btnExportHistory, &QPushButton::clicked, this,
             [this] {
-                ticks_.finish();
                 exports_.history(hasLattice(), [this] {
-                    return QString::fromStdString(session_->startLines("# ") + session_->historyCsv());
+                    return QString::fromStdString(session().startLines("# ") + session().historyCsv());
                 });
             });
     connect(c.btnExportAnimation, &QPushButton::clicked, this, &SimulatorController::clickExportAnimation);
     connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state(), enable3D()); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
-        ticks_.finish();
+        run();  // the lattice after any step in flight
         patterns_.clickExport();
     });
     // Each key belongs to its button, so a disabled button ignores it and the run states hold.
@@ -331,20 +343,19 @@ void SimulatorController::alert(const session::Refusal& refusal) {
 void SimulatorController::start() { beginStart(useInputFile_, std::nullopt, true); }
 
 void SimulatorController::sameStart() {
-    const std::optional<session::StartRecord>& last = session_->lastStart();
-    if (!session_->canStartAgain()) return;
+    const std::optional<session::StartRecord>& last = session().lastStart();
+    if (!session().canStartAgain()) return;
     if (last->seed) controls_.txtSeed->setText(QString::number(*last->seed));
     beginStart(last->fromFile, last->seed, false);
 }
 
 void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField) {
-    ticks_.finish();
     // Chosen before any check: a refused Start has already chosen its pictures.
-    session_->chooseView(controls_.chkEnable3D->checkState() == Qt::Checked ? session::View::Isometric
+    session().chooseView(controls_.chkEnable3D->checkState() == Qt::Checked ? session::View::Isometric
                                                                            : session::View::Flat);
     // A refused Start leaves the lattices as they were, compared or not.
     if (!startLattices(fromFile, seed, seedFromField)) return;
-    controls_.btnSameStart->setEnabled(session_->canStartAgain());
+    controls_.btnSameStart->setEnabled(session().canStartAgain());
     enter(RunState::Ready);
     showCounters();
     revealLattice();
@@ -374,7 +385,7 @@ bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
     return true;
 }
 
-std::vector<std::string> SimulatorController::patternComments() const { return session_->patternComments(); }
+std::vector<std::string> SimulatorController::patternComments() const { return session().patternComments(); }
 
 bool SimulatorController::layoutAccepted(QSize view) {
     const int axis = controls_.popupOrientation->currentData().toInt();
@@ -437,10 +448,10 @@ bool SimulatorController::randomStart(bool comparing, QSize view, std::optional<
     if (!enable3D()) {
         controls_.txtHeight->setText(QString::number(rows));
         controls_.txtWidth->setText(QString::number(columns));
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
+        latticeView_->setImage(run().flat());
     } else {
         latticeView_->setImage(
-            pictureOfSides([this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
+            isometricInitialImage(view));
     }
     return true;
 }
@@ -486,11 +497,10 @@ bool SimulatorController::fileStart(bool comparing) {
         return false;
     }
     if (!enable3D()) {
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
+        latticeView_->setImage(run().flat());
     } else {
         const QSize view = comparing ? sidePictureSize(latticeView_->size()) : latticeView_->size();
-        latticeView_->setImage(pictureOfSides(
-            [this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
+        latticeView_->setImage(isometricInitialImage(view));
     }
     controls_.txtWidth->setText(QString::number(file.columns));
     controls_.txtHeight->setText(QString::number(file.rows));
@@ -501,9 +511,9 @@ bool SimulatorController::fileStart(bool comparing) {
 
 void SimulatorController::enter(RunState state) {
     // A tick in flight comes before the action that changes the state: a Stop shows it.
-    ticks_.finish();
+    run();
     overran_ = false;
-    session_->enter(state);
+    session().enter(state);
     // Play before any Start animates nothing, and no speed is shown for it.
     if (isAnimating(state))
         animation_->start(controls_.sliderSpeed->value(), hasLattice());
@@ -524,14 +534,14 @@ void SimulatorController::clickRun() {
         refreshPlot();
         return;
     }
-    for (int side = 0; side < sides(); ++side) applyPanel(side);
+    for (int side = 0; side < session().sides(); ++side) applyPanel(side);
     enter(RunState::Running);
     revealLattice();
 }
 
 void SimulatorController::clickPlay() {
     if (isAnimating(state())) return;
-    for (int side = 0; side < sides(); ++side) applyPanel(side);
+    for (int side = 0; side < session().sides(); ++side) applyPanel(side);
     enter(RunState::Playing);
     revealLattice();
 }
@@ -549,9 +559,8 @@ void SimulatorController::clickStep() {
 }
 
 void SimulatorController::clickBack() {
-    ticks_.finish();
-    if (!session_->backOffered()) return;
-    latticeView_->setImage(restoreStep(session_->step() - 1));
+    if (!session().backOffered()) return;
+    latticeView_->setImage(restoreStep(session().step() - 1));
     showCounters();
     refreshPlot();
     offerBack();
@@ -560,22 +569,23 @@ void SimulatorController::clickBack() {
 QImage SimulatorController::restoreStep(int target) {
     // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
     // steps too, so those steps are drawn again, on a stack started just before them.
-    const int inView = enable3D() ? isometricStepsInView() : 0;
-    const int drawFrom = session::firstDrawn(session_->earliestBack(), target, inView);
-    session_->restoreTo(drawFrom);
-    QImage picture = enable3D() ? restackedPicture() : flatPictures();
-    for (int at = drawFrom; at < target; ++at) picture = stepPicture();
+    LatticeRun& lattice = run();
+    const int inView = enable3D() ? lattice.stepsInView() : 0;
+    const int drawFrom = session::firstDrawn(lattice.session().earliestBack(), target, inView);
+    lattice.session().restoreTo(drawFrom);
+    QImage picture = enable3D() ? lattice.restacked() : lattice.flat();
+    for (int at = drawFrom; at < target; ++at) picture = lattice.step();
     return picture;
 }
 
-void SimulatorController::offerBack() { controls_.btnBack->setEnabled(session_->backOffered()); }
+void SimulatorController::offerBack() { controls_.btnBack->setEnabled(session().backOffered()); }
 
 void SimulatorController::clickClear() {
     enter(RunState::Idle);
     refreshPlot();
-    session_->clear();
+    session().clear();
     if (!enable3D())
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatPicture(side); }));
+        latticeView_->setImage(run().flat());
     else
         latticeView_->setImage(QImage());
     showCounters();
@@ -585,7 +595,6 @@ void SimulatorController::clickClear() {
 void SimulatorController::speedChanged() {
     controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
     if (!isAnimating(state())) return;
-    ticks_.finish();
     animation_->stop();
     animation_->start(controls_.sliderSpeed->value(), hasLattice());
 }
@@ -612,7 +621,6 @@ private:
 }  // namespace
 
 void SimulatorController::goToStep() {
-    ticks_.finish();
     if (!hasLattice()) {
         alert(QStringLiteral("There is no lattice to step yet: start a simulation first."));
         return;
@@ -621,7 +629,7 @@ void SimulatorController::goToStep() {
         alert(QStringLiteral("Stop the simulation before going to a step."));
         return;
     }
-    const int now = session_->step();
+    const int now = session().step();
     const session::Outcome<int> target = session::goToTarget(controls_.txtGoToStep->text().trimmed().toStdString(), now);
     if (!target) {
         alert(target.refusal());
@@ -630,7 +638,8 @@ void SimulatorController::goToStep() {
     const int steps = *target - now;
     // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
     // steps are drawn (what the stack held before them has moved out of the picture by then).
-    const int drawFrom = session::firstDrawn(0, steps, enable3D() ? isometricStepsInView() : 0);
+    LatticeRun& lattice = run();
+    const int drawFrom = session::firstDrawn(0, steps, enable3D() ? lattice.stepsInView() : 0);
 
     QProgressDialog progress(QStringLiteral("Running to step %1…").arg(*target), QStringLiteral("Cancel"), 0, steps,
                              this);
@@ -639,20 +648,27 @@ void SimulatorController::goToStep() {
     progress.setMinimumDuration(500);
     ProgressPoll poll(progress);
     QImage last;
-    const int made = session_->run(steps, drawFrom, poll, [&] { last = sidePictures(); });
+    const int made = lattice.session().run(steps, drawFrom, poll, [&] { last = lattice.stepped(); });
     progress.reset();
     if (!enable3D())
-        latticeView_->setImage(flatPictures());
+        latticeView_->setImage(lattice.flat());
     else  // cancelled before the steps drawn: a new stack from the step reached
-        latticeView_->setImage(made > drawFrom ? last : restackedPicture());
+        latticeView_->setImage(made > drawFrom ? last : lattice.restacked());
     showCounters();
     refreshPlot();
     offerBack();
 }
 
-void SimulatorController::refreshEvolution() {
-    ticks_.finish();
-    showEvolution(stepPicture());
+void SimulatorController::refreshEvolution() { showEvolution(run().step()); }
+
+bool SimulatorController::lendForStep() {
+    if (ticks_.inFlight()) return false;
+    LatticeRun* lent = run_.get();
+    assert(lent && "a step is lent only the run the window holds");
+    [[maybe_unused]] const bool started = ticks_.start([lent] { return lent->step(); });
+    assert(started);
+    lent_ = std::move(run_);
+    return true;
 }
 
 void SimulatorController::tick(AnimationTimer::Tick kind) {
@@ -664,10 +680,17 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
     // A tick due while the one before is still in flight is skipped rather than queued; the
     // next one then starts once that one is shown, so a lattice slower than the period steps
     // as fast as it can, as it did when it stepped in the window's thread.
-    if (!ticks_.start([this] { return stepPicture(); })) overran_ = true;
+    if (!lendForStep()) overran_ = true;
 }
 
-void SimulatorController::showEvolution(const QImage& picture) {
+void SimulatorController::showEvolution(const QImage& picture, const std::string& failure) {
+    if (lent_) run_ = std::move(lent_);
+    if (!failure.empty()) {
+        // The lattice stands where the failed step left it; the animation does not go on.
+        if (isAnimating(state())) enter(RunState::Ready);
+        alert(QStringLiteral("The lattice could not be stepped."), failure);
+        return;
+    }
     latticeView_->setImage(picture);
     showCounters();
     offerBack();
@@ -692,7 +715,7 @@ void SimulatorController::refreshPlot() {
         for (std::size_t k = 0; k < lists.size(); ++k) sides[side].push_back({*lists[k], colours[k]});
     }
     controls_.plotView->setImage(
-        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], session_->damage(), graphics::kBlack)
+        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], session().damage(), graphics::kBlack)
             .image());
 }
 
@@ -716,7 +739,6 @@ void SimulatorController::clickTypeOfMedium(int tag) {
 // ---- Files ------------------------------------------------------------------------------
 
 void SimulatorController::clickSaveAs() {
-    ticks_.finish();
     // A drawer with no lattice would write a file of no rows, which no load accepts; said
     // before the user picks a name for nothing.
     if (!hasLattice()) {
@@ -768,11 +790,11 @@ void SimulatorController::loadFile(const QString& path) {
 }
 
 void SimulatorController::clickExportAnimation() {
-    ticks_.finish();
+    run();  // the lattice after any step in flight
     recording_ = true;
     // The steps already made that Back reaches can be recorded again, from the earliest.
-    const int earliest = state() == RunState::Ready && hasLattice() ? session_->earliestBack() : -1;
-    const int stepsBack = earliest >= 0 ? session_->step() - earliest : 0;
+    const int earliest = state() == RunState::Ready && hasLattice() ? session().earliestBack() : -1;
+    const int stepsBack = earliest >= 0 ? session().step() - earliest : 0;
     const int made = animationExport_.record(
         state(), hasLattice(),
         {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
@@ -789,7 +811,7 @@ void SimulatorController::clickExportAnimation() {
 }
 
 std::optional<QImage> SimulatorController::stepWhileAnswering() {
-    [[maybe_unused]] const bool started = ticks_.start([this] { return stepPicture(); });
+    [[maybe_unused]] const bool started = lendForStep();
     assert(started && "a recording steps only after the tick before was shown");
     if (!ticks_.waitShown()) return std::nullopt;
     return latticeView_->image();
@@ -811,10 +833,10 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
         return;
     }
     const int state = button == Qt::LeftButton ? controls_.popupPaintState->currentData().toInt() : 0;
-    const int size = flatCellSize();
+    const int size = run().cellSize();
     if (comparing()) {
         // Either picture paints the same cells of both lattices.
-        const automata::Grid& grid = session_->grid(0);
+        const automata::Grid& grid = session().grid(0);
         const std::optional<SidePixel> at = sidePixel(pixel, QSize(grid.columns() * size, grid.rows() * size));
         if (!at) {
             brush_.lift();
@@ -829,7 +851,7 @@ void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button,
 }
 
 void SimulatorController::showEdits() {
-    latticeView_->setImage(flatPictures());
+    latticeView_->setImage(run().flat());
     showCounters();
     offerBack();
 }
@@ -852,35 +874,6 @@ QString SimulatorController::sideRuleField(int side, int k) const {
     return side == 0 ? controls_.ruleFields[static_cast<std::size_t>(k)]->text() : comparePanel_->ruleField(k);
 }
 
-template <class Picture>
-QImage SimulatorController::pictureOfSides(Picture picture) {
-    QImage first = picture(0);
-    if (!comparing()) return first;
-    const QImage second = picture(1);
-    return sideBySide(first, second, QString::fromStdString(session_->settings(0, true)),
-                      QString::fromStdString(session_->settings(1, true)));
-}
-
-QImage SimulatorController::stepPicture() {
-    // An isometric picture before its first stack has nothing to lay a step on: nothing steps.
-    if (enable3D() && !hasIsometricStack(0)) return isometricNext(0);
-    session_->advance();
-    return sidePictures();
-}
-
-QImage SimulatorController::sidePictures() {
-    if (enable3D()) return pictureOfSides([this](int side) { return isometricNext(side); });
-    return flatPictures();
-}
-
-QImage SimulatorController::flatPictures() {
-    return pictureOfSides([this](int side) { return flatPicture(side); });
-}
-
-QImage SimulatorController::restackedPicture() {
-    return pictureOfSides([this](int side) { return isometricRestacked(side); });
-}
-
 void SimulatorController::showCounters() {
     writeCounters();
     showSecondCounters();
@@ -890,8 +883,8 @@ void SimulatorController::showSecondCounters() {
     secondCounters_->setVisible(comparing() && hasLattice());
     if (!secondCounters_->isVisible()) return;
     secondCounters_->setText(QStringLiteral("Second medium: %1. Cells that differ: %2")
-                                 .arg(QString::fromStdString(session_->counterWords(1)))
-                                 .arg(static_cast<qulonglong>(session_->differingCells())));
+                                 .arg(QString::fromStdString(session().counterWords(1)))
+                                 .arg(static_cast<qulonglong>(session().differingCells())));
 }
 
 }  // namespace window

@@ -10,6 +10,7 @@
 #include "window/CommonControls.h"
 #include "window/Exports.h"
 #include "window/ImageView.h"
+#include "window/LatticeRun.h"
 #include "window/PendingFile.h"
 #include "window/RlePatterns.h"
 #include "window/RunState.h"
@@ -61,7 +62,7 @@ public:
     ImageView* latticeView() const { return latticeView_; }
 
     /// The run state the run buttons show.
-    RunState runState() const { return session_->state(); }
+    RunState runState() const { return session().state(); }
 
     /// Places the lattice window beside the control window, inside the screen that holds the
     /// control window, moving the control window left if that makes room for both: called
@@ -115,17 +116,23 @@ protected:
     /// Connects the common controls to the actions; the variant calls it once its layout exists.
     void wireCommonControls(const CommonControls& controls);
 
-    /// The session the window shows; the variant's session window attaches its own at once.
-    void attach(session::RunSession& run) { session_ = &run; }
+    /// The run the window shows; the variant's session window attaches its own at once.
+    void attach(std::unique_ptr<LatticeRun> run) { run_ = std::move(run); }
+    /// The run, taken back from the worker first when it holds it (its step then shown), so that
+    /// whatever reads or changes the run comes after the steps before it.
+    LatticeRun& run();
+    const LatticeRun& run() const;
+    session::RunSession& session() { return run().session(); }
+    const session::RunSession& session() const { return run().session(); }
     const CommonControls& controls() const { return controls_; }
 
     /// The medium chosen (0 without memory, 1 with) and whether the last Start chose 3D.
     int typeOfMedium() const { return typeOfMedium_; }
-    bool enable3D() const { return session_->view() == session::View::Isometric; }
+    bool enable3D() const { return session().view() == session::View::Isometric; }
 
     /// Whether the lattice runs beside a second one (Compare, at the last Start): side 0 the
     /// window's own medium and side 1 the second medium of the Start section.
-    bool comparing() const { return session_->comparing(); }
+    bool comparing() const { return session().comparing(); }
     /// The medium of `side` as the panels set it: with memory, depth, function type, and the
     /// text of rule field `k` (the thresholds, or birth and survival).
     bool sideWithMemory(int side) const;
@@ -141,17 +148,8 @@ protected:
     virtual void startRandomSides(bool comparing, int columns, int rows, std::optional<unsigned> seed) = 0;
     virtual support::Result<> startSidesFromFile(bool comparing, automata::ConfigContent&& content,
                                                  const std::string& fileName) = 0;
-    /// The flat picture of `side`'s lattice as it stands.
-    virtual QImage flatPicture(int side) = 0;
-    /// A new isometric stack of `width` × `height` pixels with the panel's look; the next picture
-    /// of the stack after a step; the stack started again from the lattice alone.
-    virtual QImage isometricInitialImage(int side, int width, int height) = 0;
-    virtual QImage isometricNext(int side) = 0;
-    virtual QImage isometricRestacked(int side) = 0;
-    /// How many of the last steps show in the isometric picture (-1: all), and whether side
-    /// `side` has a stack yet.
-    virtual int isometricStepsInView() const = 0;
-    virtual bool hasIsometricStack(int side) const = 0;
+    /// Every side's new isometric stack in a view of `view` with the panel's look.
+    virtual QImage isometricInitialImage(QSize view) = 0;
     /// Run and Play: the medium, thresholds or rule of `side`, and the colours and relief.
     virtual void applyPanel(int side) = 0;
     /// The active lattice's counts and step into the counter fields.
@@ -159,8 +157,6 @@ protected:
     virtual void drawPlot(int width, int height) = 0;
     /// Writes the active lattice to `path`, or says why it could not.
     virtual support::Result<> saveActive(const std::filesystem::path& path) = 0;
-    /// Side in pixels of a cell of the flat pictures.
-    virtual int flatCellSize() const = 0;
     /// Called after the medium choice is stored.
     virtual void mediumChosen() {}
     /// The colours of the population lists in the plot, and side `side`'s lists.
@@ -186,7 +182,9 @@ private:
     /// thread, skipped while the one before is still in flight.
     void tick(AnimationTimer::Tick tick);
     /// Shows a stepped lattice's picture and counters, and counts the tick of a running animation.
-    void showEvolution(const QImage& picture);
+    void showEvolution(const QImage& picture, const std::string& failure = {});
+    /// Lends the run to the worker for one step; false while a step is in flight.
+    bool lendForStep();
     /// Shows a refusal of the session.
     void alert(const session::Refusal& refusal);
     /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
@@ -203,17 +201,7 @@ private:
     bool randomStart(bool comparing, QSize view, std::optional<unsigned> seed);
     bool fileStart(bool comparing);
 
-    // Compare: both sides of each step, and their pictures side by side.
-    int sides() const { return session_->sides(); }
-    /// One picture per side, composed side by side under their titles when comparing.
-    template <class Picture>
-    QImage pictureOfSides(Picture picture);
-    /// A step of every side, with its picture; the same with no picture.
-    QImage stepPicture();
-    /// Every side's picture of the step just made: flat, or the next of its isometric stack.
-    QImage sidePictures();
-    QImage flatPictures();
-    QImage restackedPicture();
+
     /// The counter fields, and the second side's counter line while comparing.
     void showCounters();
     /// Shows the Compare choice's second counter line, or hides it.
@@ -224,8 +212,8 @@ private:
     void offerBack();
     /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.
     QImage restoreStep(int target);
-    bool hasLattice() const { return session_->hasLattice(); }
-    session::RunState state() const { return session_->state(); }
+    bool hasLattice() const { return session().hasLattice(); }
+    session::RunState state() const { return session().state(); }
 
     void clickButtonsConfig(int tag);
     void clickTypeOfMedium(int tag);
@@ -257,7 +245,9 @@ private:
     ImageView* latticeView_ = nullptr;
     QSize screen_;
 
-    session::RunSession* session_ = nullptr;
+    // The run, or none while it is lent to the worker for a step (then `lent_` keeps it).
+    std::unique_ptr<LatticeRun> run_;
+    std::unique_ptr<LatticeRun> lent_;
     int typeOfMedium_ = 0;
     bool useInputFile_ = false;
     bool overran_ = false;
@@ -274,9 +264,8 @@ private:
     AnimationExport animationExport_;
     RlePatterns patterns_;
     UserManual manual_;
-    // The drawers belong to the worker while a tick is in flight: whatever reads or changes them
-    // calls `ticks_.finish()` first. Last, so that its thread ends first.
-    TickWorker ticks_;
+    // Steps the lent run. Last, so that its thread ends first; `run()` const takes the run back too.
+    mutable TickWorker ticks_;
 };
 
 }  // namespace window

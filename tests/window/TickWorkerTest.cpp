@@ -2,6 +2,8 @@
 // order whether the event loop or the window asks for them.
 #include "window/TickWorker.h"
 
+#include "EventLoopWait.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -46,7 +49,12 @@ class TickWorkerTest : public testing::Test {
 protected:
     std::vector<int> shown;  // the widths of the pictures shown, in order
     std::vector<bool> shownOnWindowThread;
-    window::TickWorker worker{[this](const QImage& picture) {
+    std::vector<std::string> failures;  // the reasons of the failed ticks, in order
+    window::TickWorker worker{[this](const QImage& picture, const std::string& failure) {
+        if (!failure.empty()) {
+            failures.push_back(failure);
+            return;
+        }
         shown.push_back(picture.width());
         shownOnWindowThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
     }};
@@ -128,11 +136,17 @@ TEST_F(TickWorkerTest, FinishWithNothingInFlightShowsNothing) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(TickWorkerTest, AFailedTickThrowsWhereItIsFinished) {
+TEST_F(TickWorkerTest, AFailedTickIsShownAsItsReasonNotThrown) {
     ASSERT_TRUE(worker.start([]() -> QImage { throw std::runtime_error("no memory for the picture"); }));
-    EXPECT_THROW(worker.finish(), std::runtime_error);
+    EXPECT_NO_THROW(worker.finish());
     EXPECT_FALSE(worker.inFlight());
     EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(failures, std::vector<std::string>{"no memory for the picture"});
+    // Delivered through the event loop too, and an allocation failure in words.
+    ASSERT_TRUE(worker.start([]() -> QImage { throw std::bad_alloc(); }));
+    ASSERT_TRUE(testing_support::waitFor([&] { return !worker.inFlight(); }));
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1], "There was not enough memory for the step.");
     ASSERT_TRUE(worker.start([] { return pictureOf(4); }));  // the worker goes on
     worker.finish();
     EXPECT_EQ(shown, std::vector<int>{4});
@@ -142,7 +156,7 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
     int shown = 0;
     std::atomic<bool> finished{false};
     {
-        window::TickWorker worker([&](const QImage&) { ++shown; });
+        window::TickWorker worker([&](const QImage&, const std::string&) { ++shown; });
         ASSERT_TRUE(worker.start([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             finished = true;
@@ -153,7 +167,7 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, 0);
 
-    window::TickWorker abandoned([&](const QImage&) { ++shown; });
+    window::TickWorker abandoned([&](const QImage&, const std::string&) { ++shown; });
     finished = false;
     ASSERT_TRUE(abandoned.start([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
