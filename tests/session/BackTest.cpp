@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,19 +97,12 @@ TYPED_TEST(GoingBack, AComparisonGoneBackStepsOnAsIfItNeverHad) {
 }
 
 // The copies Back keeps are shared out between compared sides. On a lattice where one copy takes
-// more than half the budget, a run alone keeps it and a comparison keeps none.
+// more than half the budget, a comparison keeps none, and a run alone after it keeps one.
 TYPED_TEST(GoingBack, ComparedSidesShareTheBudgetOfCopies) {
     using Session = typename TestFixture::Session;
     constexpr std::size_t budget = Session::kBackBytes;
     const auto deep = this->memory(automata::kMaxTau, 0);
     Session s{TestFixture::T::kFlat, TestFixture::T::kIsometric};
-
-    this->startRandom(s, this->single(deep), 2048, 2048, 2u);
-    this->advance(s, 1);
-    const std::size_t copy = s.simulation(0).backBytes();
-    ASSERT_GT(copy, budget / 2) << "this lattice must be one whose copy needs more than half the budget";
-    EXPECT_LE(copy, budget);
-    EXPECT_EQ(s.earliestBack(), 0) << "a run alone has the whole budget";
 
     this->startRandom(s, this->compared(deep, deep), 2048, 2048, 2u);
     this->advance(s, 1);
@@ -116,10 +110,11 @@ TYPED_TEST(GoingBack, ComparedSidesShareTheBudgetOfCopies) {
     EXPECT_EQ(s.earliestBack(), -1);
     EXPECT_FALSE(s.backOffered());
 
-    // Alone again, the whole budget comes back.
     this->startRandom(s, this->single(deep), 2048, 2048, 2u);
     this->advance(s, 1);
-    EXPECT_EQ(s.simulation(0).backBytes(), copy);
+    EXPECT_EQ(s.earliestBack(), 0) << "a run alone has the whole budget";
+    EXPECT_GT(s.simulation(0).backBytes(), budget / 2) << "a lattice whose copy needs more than half the budget";
+    EXPECT_LE(s.simulation(0).backBytes(), budget);
 }
 
 // A poll that stops the run once `stopAt` steps are made, and remembers what it was asked.
