@@ -6,8 +6,10 @@
 #include "session/RunState.h"
 #include "session/Words.h"
 #include "automata/Grid.h"
+#include "support/Result.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +65,9 @@ public:
     virtual int earliestBack() const = 0;
     virtual void restoreTo(int drawFrom) = 0;
     virtual int run(int steps, int undrawn, Poll& poll, const std::function<void()>& drawn) = 0;
+
+    /// Writes the window's own lattice to `path`: a plain or a memory file.
+    virtual support::Result<> save(const std::filesystem::path& path) const = 0;
 
     virtual std::string counterWords(int side) const = 0;
     virtual std::string settings(int side, bool brief) const = 0;

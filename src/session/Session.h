@@ -127,8 +127,7 @@ public:
     /// choice runs, from `seed` when there is one.
     void startRandom(const Choice& choice, int columns, int rows, std::optional<unsigned> seed) {
         Run& run = runs_[index(choice.view)];
-        run.setCompared(choice.comparing);
-        for (int k = 0; k < run.sides(); ++k) {
+        for (int k = 0; k < sidesOf(choice); ++k) {
             const Medium& m = choice.media[static_cast<std::size_t>(k)];
             Say::announceRandom(m.memory);
             if (m.memory)
@@ -144,9 +143,11 @@ public:
     /// the file's medium, a compared side taking the file's cells into its own. Refused with the
     /// reason the lattice gives.
     support::Result<> startFromFile(automata::ConfigContent&& content, const Choice& choice, std::string fileName) {
+        // Refused before anything changes, Back's copies included, when the file holds no lattice.
+        if (content.check.fileType != automata::kPlainFile && content.check.fileType != automata::kMemoryFile)
+            return support::fail("The file holds no lattice.");
         Run& run = runs_[index(choice.view)];
-        run.setCompared(choice.comparing);
-        for (int k = run.sides() - 1; k >= 0; --k) {
+        for (int k = sidesOf(choice) - 1; k >= 0; --k) {
             automata::ConfigContent cells = k == 0 ? std::move(content) : content;
             const Medium& m = choice.media[static_cast<std::size_t>(k)];
             support::Result<> loaded;
@@ -235,6 +236,8 @@ public:
         return made;
     }
 
+    support::Result<> save(const std::filesystem::path& path) const override { return simulation(0).save(path); }
+
     // ---- Texts ---------------------------------------------------------------------------
 
     /// The counts of side `side` in a few words.
@@ -306,6 +309,7 @@ private:
     using Run = simulation::Comparison<A>;
 
     static std::size_t index(View view) { return view == View::Flat ? 0 : 1; }
+    static int sidesOf(const Choice& choice) { return choice.comparing ? Run::kSides : 1; }
     Run& run() { return runs_[index(view_)]; }
 
     std::string sizeWords() const {
@@ -317,6 +321,7 @@ private:
     // between the sides, and its record.
     void started(const Choice& choice, StartRecord record) {
         view_ = choice.view;
+        run().setCompared(choice.comparing);
         run().restart();
         setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
         if (choice.comparing) record.compared = Say::settings(simulation(1), false);

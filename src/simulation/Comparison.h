@@ -44,6 +44,8 @@ support::Result<> startSideFromFile(Simulation<A>& sim, automata::ConfigContent 
         sim.switchToMemory(m.rule, memoryFile ? sim.memoryLattice().getTau() : m.tau, m.functionType);
     else if (memoryFile)
         sim.switchToPlain(m.rule);
+    // A switch carries the cells over but not their counts, which the start's history records.
+    sim.recountActive();
     return {};
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ namespace window {
 ///   rule(const Ui&, QString, QString)           a rule from the rule fields' texts
 ///   densities(const Ui&)                        a random start's densities
 ///   colours(const Ui&)                          the state colours, state 0's the background
-///   makePlane(const Ui&, columns, rows, width, height)
+///   planeMaker(const Ui&)                       the panel's plane settings, making planes(columns, rows, width, height)
 ///   applyLook(const Ui&, Plane&)                Run and Play: the panel's colours and relief
 ///   writeCounters(Ui&, const Sim&), drawPlot(Ui&, Plotter&, const Sim&, width, height)
 ///   historyColours(const Ui&), fillRuleFields(Ui&, const std::string&), mediumChosen(int)
@@ -79,26 +80,44 @@ private:
         typed().pictures().setFlatLook(Traits::colours(ui()), controls().sliderCellSize->value());
         return typed().cellSize();
     }
-    void startRandomSides(bool comparing, int columns, int rows, std::optional<unsigned> seed) override {
-        const Choice chosen = choice(comparing);
-        live().startRandom(chosen, columns, rows, seed);
+    StartWork randomStartWork(bool comparing, int columns, int rows, std::optional<unsigned> seed,
+                              std::optional<QSize> isometricView) override {
+        const FirstPicture picture = firstPicture(isometricView);
+        return [chosen = choice(comparing), columns, rows, seed, picture](LatticeRun& run) {
+            static_cast<RunOf<Traits>&>(run).typed().startRandom(chosen, columns, rows, seed);
+            return StartOutcome{{}, picture(run)};
+        };
     }
-    support::Result<> startSidesFromFile(bool comparing, automata::ConfigContent&& content,
-                                         const std::string& fileName) override {
-        const Choice chosen = choice(comparing);
-        return live().startFromFile(std::move(content), chosen, fileName);
+    StartWork fileStartWork(bool comparing, automata::ConfigContent&& content, const std::string& fileName,
+                            std::optional<QSize> isometricView) override {
+        const FirstPicture picture = firstPicture(isometricView);
+        auto cells = std::make_shared<automata::ConfigContent>(std::move(content));
+        return [chosen = choice(comparing), cells, fileName, picture](LatticeRun& run) {
+            support::Result<> started =
+                static_cast<RunOf<Traits>&>(run).typed().startFromFile(std::move(*cells), chosen, fileName);
+            if (!started) return StartOutcome{std::move(started), QImage()};
+            return StartOutcome{{}, picture(run)};
+        };
     }
-    QImage isometricInitialImage(QSize view) override {
-        RunOf<Traits>& run = typed();
-        const graphics::Color background = controls().wColorBackground->color();
-        return run.ofSides([&](int side) {
-            return run.pictures()
-                .initialIsometric(side, view.width(), view.height(), background, run.typed().grid(side),
-                                  [&](int columns, int rows) {
-                                      return Traits::makePlane(ui(), columns, rows, view.width(), view.height());
-                                  })
-                .image();
-        });
+
+    // The first picture of a start: flat, or every side's new isometric stack in a view of
+    // `isometricView`, with the panels' look read now.
+    using FirstPicture = std::function<QImage(LatticeRun&)>;
+    FirstPicture firstPicture(std::optional<QSize> isometricView) const {
+        if (!isometricView) return [](LatticeRun& run) { return run.flat(); };
+        const QSize view = *isometricView;
+        return [view, background = controls().wColorBackground->color(),
+                makePlane = Traits::planeMaker(ui())](LatticeRun& run) {
+            auto& typed = static_cast<RunOf<Traits>&>(run);
+            return run.ofSides([&](int side) {
+                return typed.pictures()
+                    .initialIsometric(side, view.width(), view.height(), background, typed.typed().grid(side),
+                                      [&](int columns, int rows) {
+                                          return makePlane(columns, rows, view.width(), view.height());
+                                      })
+                    .image();
+            });
+        };
     }
     void applyPanel(int side) override {
         RunOf<Traits>& run = typed();
@@ -108,7 +127,6 @@ private:
     }
     void writeCounters() override { Traits::writeCounters(ui(), sim(0)); }
     void drawPlot(int width, int height) override { Traits::drawPlot(ui(), plotter_, sim(0), width, height); }
-    support::Result<> saveActive(const std::filesystem::path& path) override { return sim(0).save(path); }
     void mediumChosen() override { Traits::mediumChosen(typeOfMedium()); }
     std::vector<graphics::Color> historyColours() const override { return Traits::historyColours(ui()); }
     std::vector<const std::vector<double>*> historyLists(int side) const override {

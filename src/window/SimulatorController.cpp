@@ -444,23 +444,43 @@ bool SimulatorController::randomStart(bool comparing, QSize view, std::optional<
         alert(size.refusal());
         return false;
     }
-    startRandomSides(comparing, columns, rows, seed);
+    if (!startWith(randomStartWork(comparing, columns, rows, seed, enable3D() ? std::optional(view) : std::nullopt)))
+        return false;
     if (!enable3D()) {
         controls_.txtHeight->setText(QString::number(rows));
         controls_.txtWidth->setText(QString::number(columns));
-        latticeView_->setImage(run().flat());
-    } else {
-        latticeView_->setImage(
-            isometricInitialImage(view));
     }
+    return true;
+}
+
+bool SimulatorController::startWith(const StartWork& work) {
+    StartOutcome outcome;
+    const std::string failure = lendForWork(QStringLiteral("Starting the lattice…"), false,
+                                            [&](LatticeRun& lattice, WorkProgress&) { outcome = work(lattice); });
+    if (!failure.empty()) {
+        alert(QStringLiteral("The lattice could not be started."), failure);
+        return false;
+    }
+    if (!outcome.started) {
+        alert(kInvalidFile, outcome.started.error());
+        return false;
+    }
+    latticeView_->setImage(outcome.picture);
     return true;
 }
 
 bool SimulatorController::fileStart(bool comparing) {
     // The file may have gone or changed since it was chosen: it is read again, once, and the
     // lattice starts from the cells this read checked.
-    support::Result<automata::ConfigContent> content =
-        automata::readConfigFile(fsPath(pending_->path), fileFormat(), automata::Diagnostics::Written);
+    std::optional<support::Result<automata::ConfigContent>> read;
+    if (const std::string failure = readingFiles(QStringLiteral("Reading %1…").arg(QFileInfo(pending_->path).fileName()),
+                                                 [&, path = fsPath(pending_->path), &format = fileFormat()] {
+                                                     read = automata::readConfigFile(path, format,
+                                                                                     automata::Diagnostics::Written);
+                                                 });
+        !failure.empty())
+        read = support::Result<automata::ConfigContent>(support::fail(failure));
+    support::Result<automata::ConfigContent>& content = *read;
     if (!content) {
         pending_.reset();
         alert(kInvalidFile, content.error());
@@ -490,18 +510,10 @@ bool SimulatorController::fileStart(bool comparing) {
         prepareFlatPictures();
     }
     // Each side reads the same cells; the second takes them into its own medium.
-    if (const support::Result<> started =
-            startSidesFromFile(comparing, std::move(*content), QFileInfo(file.path).fileName().toStdString());
-        !started) {
-        alert(kInvalidFile, started.error());
+    const QSize view = comparing ? sidePictureSize(latticeView_->size()) : latticeView_->size();
+    if (!startWith(fileStartWork(comparing, std::move(*content), QFileInfo(file.path).fileName().toStdString(),
+                                 enable3D() ? std::optional(view) : std::nullopt)))
         return false;
-    }
-    if (!enable3D()) {
-        latticeView_->setImage(run().flat());
-    } else {
-        const QSize view = comparing ? sidePictureSize(latticeView_->size()) : latticeView_->size();
-        latticeView_->setImage(isometricInitialImage(view));
-    }
     controls_.txtWidth->setText(QString::number(file.columns));
     controls_.txtHeight->setText(QString::number(file.rows));
     return true;
@@ -560,20 +572,28 @@ void SimulatorController::clickStep() {
 
 void SimulatorController::clickBack() {
     if (!session().backOffered()) return;
-    latticeView_->setImage(restoreStep(session().step() - 1));
+    const int target = session().step() - 1;
+    QImage picture;
+    if (const std::string failure = lendForWork(QStringLiteral("Going back to step %1…").arg(target), false,
+                                                [&](LatticeRun& lattice, WorkProgress&) {
+                                                    picture = restoreStep(lattice, target);
+                                                });
+        !failure.empty())
+        alert(QStringLiteral("The lattice could not go back to step %1.").arg(target), failure);
+    latticeView_->setImage(picture);
     showCounters();
     refreshPlot();
     offerBack();
 }
 
-QImage SimulatorController::restoreStep(int target) {
+QImage SimulatorController::restoreStep(LatticeRun& lattice, int target) {
     // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
     // steps too, so those steps are drawn again, on a stack started just before them.
-    LatticeRun& lattice = run();
-    const int inView = enable3D() ? lattice.stepsInView() : 0;
+    const bool isometric = lattice.session().view() == session::View::Isometric;
+    const int inView = isometric ? lattice.stepsInView() : 0;
     const int drawFrom = session::firstDrawn(lattice.session().earliestBack(), target, inView);
     lattice.session().restoreTo(drawFrom);
-    QImage picture = enable3D() ? lattice.restacked() : lattice.flat();
+    QImage picture = isometric ? lattice.restacked() : lattice.flat();
     for (int at = drawFrom; at < target; ++at) picture = lattice.step();
     return picture;
 }
@@ -601,21 +621,18 @@ void SimulatorController::speedChanged() {
 
 namespace {
 
-// Go to step's progress dialog as the session's poll: it answers the events and Cancel every
-// few tens of milliseconds.
-class ProgressPoll final : public session::Poll {
+// Long work's progress as the session's poll: the steps made so far, and whether to stop.
+class WorkPoll final : public session::Poll {
 public:
-    explicit ProgressPoll(QProgressDialog& progress) : progress_(progress) { sinceEvents_.start(); }
-    bool stopAfter(int made, int /*total*/) override {
-        if (sinceEvents_.elapsed() < 40) return false;
-        progress_.setValue(made);
-        sinceEvents_.restart();
-        return progress_.wasCanceled();
+    explicit WorkPoll(WorkProgress& progress) : progress_(progress) {}
+    bool stopAfter(int made, int total) override {
+        progress_.total = total;
+        progress_.done = made;
+        return progress_.cancelled;
     }
 
 private:
-    QProgressDialog& progress_;
-    QElapsedTimer sinceEvents_;
+    WorkProgress& progress_;
 };
 
 }  // namespace
@@ -638,28 +655,46 @@ void SimulatorController::goToStep() {
     const int steps = *target - now;
     // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
     // steps are drawn (what the stack held before them has moved out of the picture by then).
-    LatticeRun& lattice = run();
-    const int drawFrom = session::firstDrawn(0, steps, enable3D() ? lattice.stepsInView() : 0);
-
-    QProgressDialog progress(QStringLiteral("Running to step %1…").arg(*target), QStringLiteral("Cancel"), 0, steps,
-                             this);
-    // Nothing else may touch the lattice meanwhile, the lattice window included.
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    ProgressPoll poll(progress);
-    QImage last;
-    const int made = lattice.session().run(steps, drawFrom, poll, [&] { last = lattice.stepped(); });
-    progress.reset();
-    if (!enable3D())
-        latticeView_->setImage(lattice.flat());
-    else  // cancelled before the steps drawn: a new stack from the step reached
-        latticeView_->setImage(made > drawFrom ? last : lattice.restacked());
+    const int drawFrom = session::firstDrawn(0, steps, enable3D() ? run().stepsInView() : 0);
+    // Cancel stops after the last whole step.
+    QImage picture;
+    const std::string failure = lendForWork(
+        QStringLiteral("Running to step %1…").arg(*target), true, [&](LatticeRun& lattice, WorkProgress& progress) {
+            WorkPoll poll(progress);
+            QImage last;
+            const int made = lattice.session().run(steps, drawFrom, poll, [&] { last = lattice.stepped(); });
+            if (lattice.session().view() == session::View::Flat)
+                picture = lattice.flat();
+            else  // cancelled before the steps drawn: a new stack from the step reached
+                picture = made > drawFrom ? last : lattice.restacked();
+        });
+    if (!failure.empty()) alert(QStringLiteral("The lattice could not be run to step %1.").arg(*target), failure);
+    latticeView_->setImage(picture);
     showCounters();
     refreshPlot();
     offerBack();
 }
 
 void SimulatorController::refreshEvolution() { showEvolution(run().step()); }
+
+std::string SimulatorController::lendForWork(const QString& text, bool cancellable,
+                                             const std::function<void(LatticeRun&, WorkProgress&)>& work) {
+    run();  // any step in flight first
+    std::unique_ptr<LatticeRun> lent = std::move(run_);
+    busy_ = true;
+    std::string failure =
+        runLongWork(this, text, cancellable, [&](WorkProgress& progress) { work(*lent, progress); });
+    busy_ = false;
+    run_ = std::move(lent);
+    return failure;
+}
+
+std::string SimulatorController::readingFiles(const QString& text, const std::function<void()>& work) {
+    busy_ = true;
+    std::string failure = runLongWork(this, text, false, [&](WorkProgress&) { work(); });
+    busy_ = false;
+    return failure;
+}
 
 bool SimulatorController::lendForStep() {
     if (ticks_.inFlight()) return false;
@@ -680,7 +715,8 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
     // A tick due while the one before is still in flight is skipped rather than queued; the
     // next one then starts once that one is shown, so a lattice slower than the period steps
     // as fast as it can, as it did when it stepped in the window's thread.
-    if (!lendForStep()) overran_ = true;
+    // Long work holds the run: its ticks wait, as those of a lattice slower than the period do.
+    if (busy_ || !lendForStep()) overran_ = true;
 }
 
 void SimulatorController::showEvolution(const QImage& picture, const std::string& failure) {
@@ -747,8 +783,12 @@ void SimulatorController::clickSaveAs() {
     }
     const std::optional<QString> path = dialogs_.askSavePath(this);
     if (!path) return;
-    if (const support::Result<> saved = saveActive(fsPath(*path)); !saved)
-        alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
+    support::Result<> saved;
+    const std::string failure =
+        lendForWork(QStringLiteral("Saving %1…").arg(QFileInfo(*path).fileName()), false,
+                    [&, file = fsPath(*path)](LatticeRun& lattice, WorkProgress&) { saved = lattice.session().save(file); });
+    if (!failure.empty()) saved = support::fail(failure);
+    if (!saved) alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
 }
 
 void SimulatorController::clickLoadFile() {
@@ -778,7 +818,12 @@ void SimulatorController::openFile(const QString& path) {
 }
 
 void SimulatorController::loadFile(const QString& path) {
-    const automata::FileCheck check = automata::checkConfigFile(fsPath(path), fileFormat());
+    automata::FileCheck check;
+    if (const std::string failure =
+            readingFiles(QStringLiteral("Checking %1…").arg(QFileInfo(path).fileName()),
+                         [&, file = fsPath(path), &format = fileFormat()] { check = automata::checkConfigFile(file, format); });
+        !failure.empty())
+        check.status = support::fail(failure);
     if (!check.valid()) {
         pending_.reset();
         controls_.lblFile->setText(QString());
@@ -800,7 +845,7 @@ void SimulatorController::clickExportAnimation() {
         {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
          [this] { return stepWhileAnswering(); }, stepsBack, earliest,
          [this, earliest] {
-             latticeView_->setImage(restoreStep(earliest));
+             latticeView_->setImage(restoreStep(run(), earliest));
              showCounters();
              return latticeView_->image();
          }});
@@ -818,6 +863,11 @@ std::optional<QImage> SimulatorController::stepWhileAnswering() {
 }
 
 bool SimulatorController::refusedWhileRecording(const QString& path) {
+    if (busy_) {
+        alert(QStringLiteral("%1 was not opened: the window is busy with the lattice.").arg(QFileInfo(path).fileName()),
+              "Open it again once the work in progress has ended.");
+        return true;
+    }
     if (!recording_) return false;
     alert(QStringLiteral("%1 was not opened: an animation is being recorded.").arg(QFileInfo(path).fileName()),
           "Open it again once the recording has ended or was cancelled.");

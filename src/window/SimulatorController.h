@@ -11,6 +11,7 @@
 #include "window/Exports.h"
 #include "window/ImageView.h"
 #include "window/LatticeRun.h"
+#include "window/LongWork.h"
 #include "window/PendingFile.h"
 #include "window/RlePatterns.h"
 #include "window/RunState.h"
@@ -30,6 +31,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,19 +146,23 @@ protected:
     virtual const automata::FileFormat& fileFormat() const = 0;
     /// Flat start: the pictures' colours and cell size from the panel; answers the cell size.
     virtual int prepareFlatPictures() = 0;
-    /// Random and file starts of every side the Start compares, in the panels' media.
-    virtual void startRandomSides(bool comparing, int columns, int rows, std::optional<unsigned> seed) = 0;
-    virtual support::Result<> startSidesFromFile(bool comparing, automata::ConfigContent&& content,
-                                                 const std::string& fileName) = 0;
-    /// Every side's new isometric stack in a view of `view` with the panel's look.
-    virtual QImage isometricInitialImage(QSize view) = 0;
+    /// A start, as the work it makes of a run (done off the window's thread): the panels read
+    /// now, every side the Start compares started in its medium, and the first picture made,
+    /// flat or, with `isometricView`, a new isometric stack of that size.
+    struct StartOutcome {
+        support::Result<> started;
+        QImage picture;
+    };
+    using StartWork = std::function<StartOutcome(LatticeRun&)>;
+    virtual StartWork randomStartWork(bool comparing, int columns, int rows, std::optional<unsigned> seed,
+                                      std::optional<QSize> isometricView) = 0;
+    virtual StartWork fileStartWork(bool comparing, automata::ConfigContent&& content, const std::string& fileName,
+                                    std::optional<QSize> isometricView) = 0;
     /// Run and Play: the medium, thresholds or rule of `side`, and the colours and relief.
     virtual void applyPanel(int side) = 0;
     /// The active lattice's counts and step into the counter fields.
     virtual void writeCounters() = 0;
     virtual void drawPlot(int width, int height) = 0;
-    /// Writes the active lattice to `path`, or says why it could not.
-    virtual support::Result<> saveActive(const std::filesystem::path& path) = 0;
     /// Called after the medium choice is stored.
     virtual void mediumChosen() {}
     /// The colours of the population lists in the plot, and side `side`'s lists.
@@ -185,6 +191,14 @@ private:
     void showEvolution(const QImage& picture, const std::string& failure = {});
     /// Lends the run to the worker for one step; false while a step is in flight.
     bool lendForStep();
+    /// Lends the run for `work`, done as long work (runLongWork) under `text`; answers why it
+    /// failed, or nothing.
+    std::string lendForWork(const QString& text, bool cancellable,
+                            const std::function<void(LatticeRun&, WorkProgress&)>& work);
+    /// Long work on the window's files, which leaves the run alone.
+    std::string readingFiles(const QString& text, const std::function<void()>& work);
+    /// A start's work done with the run lent: its picture shown, or an alert and false.
+    bool startWith(const StartWork& work);
     /// Shows a refusal of the session.
     void alert(const session::Refusal& refusal);
     /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
@@ -211,7 +225,7 @@ private:
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
     void offerBack();
     /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.
-    QImage restoreStep(int target);
+    QImage restoreStep(LatticeRun& lattice, int target);
     bool hasLattice() const { return session().hasLattice(); }
     session::RunState state() const { return session().state(); }
 
@@ -255,6 +269,7 @@ private:
     QLabel* secondCounters_ = nullptr;
     plot::ComparisonPlotter comparisonPlotter_;  // a due tick was skipped while the one before was in flight
     bool recording_ = false;  // Export animation… is at work
+    bool busy_ = false;       // long work holds the run or the window's files
     std::optional<PendingFile> pending_;
 
     RunButtons runButtons_;

@@ -139,7 +139,7 @@ TYPED_TEST(Starts, AFileStartIsRecordedAndCanBeRepeated) {
 // The second side's history starts from the file's cells, as the first side's does, whatever
 // that side ran before. Disabled until it passes: the second side's counters stay those of its
 // last run, since the switch to its own medium carries the cells over but not their counts.
-TYPED_TEST(Starts, DISABLED_AComparedFileStartCountsTheSecondSideFromTheFile) {
+TYPED_TEST(Starts, AComparedFileStartCountsTheSecondSideFromTheFile) {
     using T = typename TestFixture::T;
     ScratchFolder folder;
     typename TestFixture::Session& s = this->session_;
@@ -232,7 +232,7 @@ TYPED_TEST(Starts, ARefusedFileStartLeavesTheRunAsItWas) {
 
 // A refused start asking for a comparison leaves a run alone as it was, and the other way round.
 // Disabled until it passes: the start sets whether the run compares before the file is refused.
-TYPED_TEST(Starts, DISABLED_ARefusedFileStartKeepsWhetherTheRunCompares) {
+TYPED_TEST(Starts, ARefusedFileStartKeepsWhetherTheRunCompares) {
     for (const bool comparing : {false, true}) {
         SCOPED_TRACE(comparing ? "compared" : "alone");
         typename TestFixture::Session s{TestFixture::T::kFlat, TestFixture::T::kIsometric};
@@ -247,7 +247,7 @@ TYPED_TEST(Starts, DISABLED_ARefusedFileStartKeepsWhetherTheRunCompares) {
 
 // Back reaches as far after a refused start as before it. Disabled until it passes: a side's
 // file start forgets the copies for Back before the file's kind is checked.
-TYPED_TEST(Starts, DISABLED_ARefusedFileStartKeepsBack) {
+TYPED_TEST(Starts, ARefusedFileStartKeepsBack) {
     for (const bool comparing : {false, true}) {
         SCOPED_TRACE(comparing ? "compared" : "alone");
         typename TestFixture::Session s{TestFixture::T::kFlat, TestFixture::T::kIsometric};

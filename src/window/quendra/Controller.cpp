@@ -76,13 +76,20 @@ std::array<graphics::Color, 3> Traits::colours(const Ui& ui) {
     return {ui.wColorRest->color(), ui.wColorExcited->color(), ui.wColorRefractory->color()};
 }
 
-std::unique_ptr<Plane> Traits::makePlane(const Ui& ui, int columns, int rows, int width, int height) {
-    return std::make_unique<Plane>(columns, rows, width, height, ui.popupOrientation->currentData().toInt(),
-                                   ui.chkboxDisplayRest->checkState() == Qt::Checked,
-                                   ui.chkboxDisplayExcited->checkState() == Qt::Checked,
-                                   ui.chkboxDisplayRefractory->checkState() == Qt::Checked, ui.wColorRest->color(),
-                                   ui.wColorExcited->color(), ui.wColorRefractory->color(),
-                                   ui.wColorCubeBorder->color(), ui.chkDisplayCubeEdges->checkState() == Qt::Checked);
+Traits::PlaneMaker Traits::planeMaker(const Ui& ui) {
+    const int axis = ui.popupOrientation->currentData().toInt();
+    const bool showRest = ui.chkboxDisplayRest->checkState() == Qt::Checked;
+    const bool showExcited = ui.chkboxDisplayExcited->checkState() == Qt::Checked;
+    const bool showRefractory = ui.chkboxDisplayRefractory->checkState() == Qt::Checked;
+    const graphics::Color rest = ui.wColorRest->color();
+    const graphics::Color excited = ui.wColorExcited->color();
+    const graphics::Color refractory = ui.wColorRefractory->color();
+    const graphics::Color border = ui.wColorCubeBorder->color();
+    const bool relief = ui.chkDisplayCubeEdges->checkState() == Qt::Checked;
+    return [=](int columns, int rows, int width, int height) {
+        return std::make_unique<Plane>(columns, rows, width, height, axis, showRest, showExcited, showRefractory, rest,
+                                       excited, refractory, border, relief);
+    };
 }
 
 void Traits::applyLook(const Ui& ui, Plane& plane) {

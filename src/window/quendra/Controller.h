@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,9 @@ struct Traits {
     static Automaton::Rule rule(const Ui& ui, const QString& theta1, const QString& theta2);
     static std::array<double, 3> densities(const Ui& ui);
     static std::array<graphics::Color, 3> colours(const Ui& ui);
-    static std::unique_ptr<Plane> makePlane(const Ui& ui, int columns, int rows, int width, int height);
+    /// Makes planes (columns, rows, picture width, picture height) with the panel's settings now.
+    using PlaneMaker = std::function<std::unique_ptr<Plane>(int, int, int, int)>;
+    static PlaneMaker planeMaker(const Ui& ui);
     static void applyLook(const Ui& ui, Plane& plane);
     static void writeCounters(Ui& ui, const Sim& sim);
     static void drawPlot(Ui& ui, Plotter& plotter, const Sim& sim, int width, int height);

@@ -81,12 +81,18 @@ std::array<double, 2> Traits::densities(const Ui& ui) {
 
 std::array<graphics::Color, 2> Traits::colours(const Ui& ui) { return {ui.wColorDeath->color(), ui.wColorAlive->color()}; }
 
-std::unique_ptr<Plane> Traits::makePlane(const Ui& ui, int columns, int rows, int width, int height) {
-    return std::make_unique<Plane>(columns, rows, width, height, ui.popupOrientation->currentData().toInt(),
-                                   ui.chkBoxDeath->checkState() == Qt::Checked,
-                                   ui.chkBoxAlive->checkState() == Qt::Checked, ui.wColorDeath->color(),
-                                   ui.wColorAlive->color(), ui.wColorCubeBorder->color(),
-                                   ui.chkBoxDisplayCubeSides->checkState() == Qt::Checked);
+Traits::PlaneMaker Traits::planeMaker(const Ui& ui) {
+    const int axis = ui.popupOrientation->currentData().toInt();
+    const bool showDeath = ui.chkBoxDeath->checkState() == Qt::Checked;
+    const bool showAlive = ui.chkBoxAlive->checkState() == Qt::Checked;
+    const graphics::Color death = ui.wColorDeath->color();
+    const graphics::Color alive = ui.wColorAlive->color();
+    const graphics::Color border = ui.wColorCubeBorder->color();
+    const bool relief = ui.chkBoxDisplayCubeSides->checkState() == Qt::Checked;
+    return [=](int columns, int rows, int width, int height) {
+        return std::make_unique<Plane>(columns, rows, width, height, axis, showDeath, showAlive, death, alive, border,
+                                       relief);
+    };
 }
 
 void Traits::applyLook(const Ui& ui, Plane& plane) {
