@@ -59,8 +59,9 @@ private:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::Close:
-            // Held where they first arrive, the window, which then finds the widget.
-            if (!receiver->isWindowType()) return false;
+            // Held where they arrive: the window, which then finds the widget, or a widget they
+            // were sent to straight away.
+            if (!receiver->isWindowType() && !receiver->isWidgetType()) return false;
             break;
         case QEvent::Shortcut:  // sent to the shortcut's owner
             break;

@@ -1,5 +1,6 @@
 // Go to step and Back: a jump ends where as many Steps end and Back returns to where each Step
 // was, picture and plot included; a cancelled jump stops at a whole step.
+#include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
@@ -17,6 +18,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 

@@ -1,5 +1,6 @@
 // Quendra's window driven through its controls: run states, density coupling, start sizes,
 // file checks, Clear, Load, Save and Help.
+#include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "window/quendra/Controller.h"
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
-#include <QTest>
 #include <QTimer>
 #include <QValidator>
 
@@ -24,8 +24,11 @@
 
 #include "window/RealSlider.h"
 
+using testing_support::drainEvents;
+using testing_support::QueuedCallCounter;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
+using testing_support::waitFor;
 
 namespace {
 
@@ -161,6 +164,9 @@ void expectShowsTheLattice(const quendra::Controller& controller) {
 // Due ticks step on the worker's thread. Whatever the window does next comes after a tick in
 // flight, as if that tick had finished first; a tick due while one is in flight is skipped.
 TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
+    // The worker's messages that a tick finished there, one per tick, delivered so far.
+    QueuedCallCounter workerMessages(
+        [](const QObject* receiver) { return dynamic_cast<const window::TickWorker*>(receiver) != nullptr; });
     type("txtTheta1", "1");  // waves everywhere: every step changes the picture
     type("txtTheta2", "8");
     click("btnRandom");
@@ -177,8 +183,13 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
     EXPECT_NE(controller.latticeView()->image(), first);
     expectShowsTheLattice(controller);
     EXPECT_EQ(controller.flatSimulation().history(0).size(), 3u);  // the start and two steps, all plotted
-    QTest::qWait(30);  // the worker's own message that the tick finished changes nothing now
+    // The worker's own message that the tick finished changes nothing now, nor starts a tick.
+    const QImage atStop = controller.latticeView()->image();
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 1; }));
+    drainEvents();
+    EXPECT_FALSE(controller.tickInFlight());
     EXPECT_EQ(text("txtTimes"), "2");
+    EXPECT_TRUE(controller.latticeView()->image() == atStop);
 
     click("btnPlay");  // step 3 at once
     QMetaObject::invokeMethod(timer(), "timeout");  // step 4 on the worker
@@ -189,7 +200,9 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
 
     QMetaObject::invokeMethod(timer(), "timeout");  // step 6 on the worker, then Clear
     click("btnClear");
-    QTest::qWait(30);
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 3; }));  // steps 2, 4 and 6
+    drainEvents();
+    EXPECT_FALSE(controller.tickInFlight());
     EXPECT_EQ(text("txtTimes"), "0");
     EXPECT_EQ(controller.flatSimulation().times(), 0);
     expectShowsTheLattice(controller);
@@ -198,13 +211,15 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
 // Due ticks skipped while one was in flight make no queue: one more tick follows as soon as the
 // late one is shown, then the period rules again.
 TEST_F(QuendraWindow, TicksSkippedWhileOneIsInFlightAreNotQueued) {
+    QueuedCallCounter workerMessages(
+        [](const QObject* receiver) { return dynamic_cast<const window::TickWorker*>(receiver) != nullptr; });
     click("btnRandom");
     control<QSlider>("sliderSpeed")->setValue(20);  // a period of 2 s: no due tick of its own below
     click("btnRun");                                // step 1 at once
     QMetaObject::invokeMethod(timer(), "timeout");  // step 2 on the worker
     for (int i = 0; i < 3; ++i) QMetaObject::invokeMethod(timer(), "timeout");  // all skipped
-    QTRY_COMPARE(text("txtTimes"), QStringLiteral("3"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 2; }));  // steps 2 and 3
+    drainEvents();  // a tick queued behind the skipped ones would be started by now
     EXPECT_EQ(text("txtTimes"), "3");
     EXPECT_FALSE(controller.tickInFlight());
     click("btnRun");
@@ -217,7 +232,7 @@ TEST_F(QuendraWindow, RunningTicksThroughTheEventLoop) {
     click("btnRandom");
     control<QSlider>("sliderSpeed")->setValue(0);
     click("btnRun");
-    QTRY_VERIFY(text("txtTimes").toInt() >= 5);
+    ASSERT_TRUE(waitFor([&] { return text("txtTimes").toInt() >= 5; }));
     click("btnRun");
     expectShowsTheLattice(controller);
     EXPECT_EQ(controller.flatSimulation().history(0).size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
@@ -242,7 +257,7 @@ TEST(QuendraWindowGoingAway, ClosingMidRunWaitsForTheTickInFlight) {
     controller->close();
     EXPECT_FALSE(lattice->isVisible());
     controller.reset();
-    QTest::qWait(30);  // the worker's message about the tick finds no one
+    drainEvents();  // the worker's message about the tick finds no one
 }
 
 TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {

@@ -1,13 +1,11 @@
 // The animation's worker: ticks run off the window's thread, one at a time, and come back in
 // order whether the event loop or the window asks for them.
-#include "window/TickWorker.h"
-
 #include "EventLoopWait.h"
+#include "window/TickWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -18,6 +16,10 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+using testing_support::drainEvents;
+using testing_support::QueuedCallCounter;
+using testing_support::waitFor;
 
 namespace {
 
@@ -58,6 +60,8 @@ protected:
         shown.push_back(picture.width());
         shownOnWindowThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
     }};
+    // The worker's messages that a tick finished, one per tick run, delivered so far.
+    QueuedCallCounter messages{[this](const QObject* receiver) { return receiver == &worker; }};
 };
 
 TEST_F(TickWorkerTest, ATickRunsOnTheWorkerAndIsShownThroughTheEventLoop) {
@@ -68,7 +72,7 @@ TEST_F(TickWorkerTest, ATickRunsOnTheWorkerAndIsShownThroughTheEventLoop) {
     }));
     EXPECT_TRUE(worker.inFlight());
     EXPECT_TRUE(shown.empty());  // never shown from inside `start`
-    QTRY_COMPARE(shown.size(), std::size_t{1});
+    ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
     EXPECT_FALSE(onWindowThread);
     EXPECT_EQ(shown, std::vector<int>{1});
     EXPECT_EQ(shownOnWindowThread, std::vector<bool>{true});
@@ -88,13 +92,15 @@ TEST_F(TickWorkerTest, ATickDueWhileOneIsInFlightIsSkipped) {
         return pictureOf(2);
     }));
     gate.open();
-    QTRY_VERIFY(!worker.inFlight());
+    ASSERT_TRUE(waitFor([&] { return !worker.inFlight(); }));
     // Finished but not yet shown still counts as in flight.
     ASSERT_TRUE(worker.start([&] {
         ++runs;
         return pictureOf(3);
     }));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 2; }));
+    drainEvents();
+    EXPECT_FALSE(worker.inFlight());
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(shown, (std::vector<int>{1, 3}));
 }
@@ -121,11 +127,13 @@ TEST_F(TickWorkerTest, FinishWaitsForTheTickAndShowsItOnce) {
         second.pass();
         return pictureOf(2);
     }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 1; }));
+    drainEvents();
     EXPECT_EQ(shown, std::vector<int>{1});
     second.open();
     worker.finish();
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 2; }));
+    drainEvents();
     EXPECT_EQ(shown, (std::vector<int>{1, 2}));
     EXPECT_EQ(shownOnWindowThread, (std::vector<bool>{true, true}));
 }
@@ -164,10 +172,11 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
         }));
     }
     EXPECT_TRUE(finished);  // the tick's data outlived it
-    QCoreApplication::processEvents();
+    drainEvents();
     EXPECT_EQ(shown, 0);
 
     window::TickWorker abandoned([&](const QImage&, const std::string&) { ++shown; });
+    QueuedCallCounter messages([&](const QObject* receiver) { return receiver == &abandoned; });
     finished = false;
     ASSERT_TRUE(abandoned.start([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -177,7 +186,8 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
     abandoned.abandon();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(abandoned.inFlight());
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 1; }));  // the message of the tick dropped
+    drainEvents();
     EXPECT_EQ(shown, 0);
 }
 
