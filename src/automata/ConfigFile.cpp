@@ -2,7 +2,7 @@
 
 #include "automata/Limits.h"
 #include "support/Trace.h"
-#include "support/Umask.h"
+#include "support/WholeFile.h"
 
 #include <cassert>
 #include <cerrno>
@@ -238,18 +238,6 @@ FilePtr openForReading(const std::filesystem::path& path) {
 
 support::Error cannotOpen() { return support::fail(std::string("The file cannot be opened: ") + std::strerror(errno) + "."); }
 
-// The file a save really writes: symbolic links followed, dangling ones included, so that
-// replacing the file does not replace the link.
-std::filesystem::path resolveLinks(std::filesystem::path path) {
-    std::error_code error;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
-
 // Appends one row of cells as digits and a newline.
 void appendRow(std::string& out, std::span<const Cell> row) {
     for (Cell c : row) {
@@ -261,61 +249,20 @@ void appendRow(std::string& out, std::span<const Cell> row) {
     out.push_back('\n');
 }
 
+// Writes what `writeBody` prints through the one writer of whole files: an existing file is
+// replaced whole or not at all.
 template <class WriteBody>
-bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody) {
-    errno = 0;
-    const std::filesystem::path target = resolveLinks(requested);
-    // Replacing a file only needs the folder's permission; the file's own must be asked.
-    if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;  // errno says why
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    // A short fixed name, so that a file name near the system's limit still leaves room.
-    std::string pattern = (folder / ".saving-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        // A folder that takes no new file may still hold a file we may write: that one is
-        // written in place, which is all such a folder allows.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-        std::FILE* file = std::fopen(target.c_str(), "wb");
-        if (!file) return false;
-        const bool ok = writeBody(file) && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-        return (std::fclose(file) == 0) && ok;
+support::Result<> writeReplacing(const std::filesystem::path& path, WriteBody writeBody) {
+    support::WholeFile file;
+    support::Result<> written = file.open(path);
+    if (written) {
+        std::FILE* stream = file.stream();
+        // A failed print leaves the stream's error set, which the commit reports with its reason.
+        if (stream) writeBody(stream);
+        written = file.commit();
     }
-
-    struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-        // Keeping the owner needs privileges; a file we may replace is ours to own otherwise.
-        [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
-    } else {
-        mode = 0666 & ~support::currentUmask();
-    }
-
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeBody(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        ::unlink(pattern.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
-// The answer of a write: the reason is the system's word for the last failure.
-support::Result<> written(const std::filesystem::path& path, bool ok) {
-    if (ok) return {};
-    const int error = errno;
-    return support::fail("The file " + path.string() + " could not be written: " +
-                         (error != 0 ? std::strerror(error) : "the disk refused the data") + ".");
+    if (written) return {};
+    return support::fail("The file " + path.string() + " could not be written: " + written.error() + ".");
 }
 
 bool writeGrid(std::FILE* file, const Grid& grid) {
@@ -365,16 +312,16 @@ support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path,
 }
 
 support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid) {
-    return written(path, writeReplacing(path, [&](std::FILE* file) {
+    return writeReplacing(path, [&](std::FILE* file) {
         return std::fprintf(file, "%.*s\n%d %d\n", static_cast<int>(format.plainMagic.size()),
                             format.plainMagic.data(), grid.rows(), grid.columns()) > 0 &&
                writeGrid(file, grid);
-    }));
+    });
 }
 
 support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
                                   std::span<const Grid* const> layers, const Grid& grid) {
-    return written(path, writeReplacing(path, [&](std::FILE* file) {
+    return writeReplacing(path, [&](std::FILE* file) {
         if (std::fprintf(file, "%.*s\n%d %d\n%d\n", static_cast<int>(format.memoryMagic.size()),
                          format.memoryMagic.data(), grid.rows(), grid.columns(),
                          static_cast<int>(layers.size())) <= 0)
@@ -382,7 +329,7 @@ support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileF
         for (const Grid* layer : layers)
             if (!writeGrid(file, *layer) || std::fputc('\n', file) == EOF) return false;
         return writeGrid(file, grid);
-    }));
+    });
 }
 
 }  // namespace automata

@@ -72,10 +72,10 @@ support::Error wrongKind(int fileType, const FileFormat& format);
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               int fileType);
 
-/// Writes a plain file of `grid`. Writes through a temporary file in the same folder renamed
-/// into place, so an existing file is replaced whole or not at all; a symbolic link is followed
-/// to the file it names, and an existing file keeps its permissions. A folder that takes no new
-/// file leaves only writing a writable file in place. Fails, with the reason, when anything fails.
+/// Writes a plain file of `grid` through `support::WholeFile`: an existing file is replaced
+/// whole or not at all, a symbolic link is followed to the file it names, and an existing file
+/// keeps its permissions. A folder that takes no new file refuses the save; the file is never
+/// written in place. Fails, with the system's reason, when anything fails.
 support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
 
 /// Writes a memory file: the history `layers` (oldest first, each shaped like `grid`) and the

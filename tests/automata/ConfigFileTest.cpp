@@ -283,7 +283,9 @@ TEST(ConfigFileWrite, RefusesAFileTheUserMayNotWrite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
-TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
+// A save is never written in place: in a folder that takes no new file the old file stays whole,
+// and the refusal says why.
+TEST(ConfigFileWrite, AFolderThatTakesNoNewFileRefusesTheSaveAndKeepsTheFile) {
     ScratchFolder folder;
     const auto file = folder.write("open.txt", "before\n");
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
@@ -292,14 +294,15 @@ TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
     EXPECT_EXIT(
         {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-            const bool saved = automata::writePlainFile(file, kExcitableFormat, grid).ok();
-            // A file the folder does not hold yet cannot be made there at all.
-            const bool created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid).ok();
-            std::_Exit(saved && !created ? 0 : 1);
+            const support::Result<> saved = automata::writePlainFile(file, kExcitableFormat, grid);
+            const support::Result<> created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid);
+            std::fprintf(stderr, "%s\n%s\n", saved.error().c_str(), created.error().c_str());
+            std::_Exit(!saved && !created ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "could not be written: Permission denied\\.\n.*new.txt could not be written: Permission denied\\.");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
-    EXPECT_EQ(folder.read("open.txt"), "Q7\n2 2\n01\n10\n");
+    EXPECT_EQ(folder.read("open.txt"), "before\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
