@@ -1,6 +1,7 @@
 #include "automata/ConfigFile.h"
 
 #include "automata/Limits.h"
+#include "support/RegularFile.h"
 #include "support/Trace.h"
 #include "support/WholeFile.h"
 
@@ -20,20 +21,18 @@
 namespace automata {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Hands out the bytes of a file one at a time from a large buffer.
 class ByteSource {
 public:
     explicit ByteSource(std::FILE* file) : file_(file) {}
 
     int get() {
-        if (next_ == end_ && !refill()) return EOF;
-        return static_cast<unsigned char>(buffer_[next_++]);
+        previous_ = last_;
+        if (next_ == end_ && !refill()) return last_ = EOF;
+        return last_ = static_cast<unsigned char>(buffer_[next_++]);
     }
+    /// The byte handed out before the last one (EOF when none).
+    int previous() const { return previous_; }
     int peek() {
         if (next_ == end_ && !refill()) return EOF;
         return static_cast<unsigned char>(buffer_[next_]);
@@ -63,6 +62,8 @@ private:
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     std::int64_t read_ = 0;  // bytes taken from the file so far
+    int last_ = EOF;
+    int previous_ = EOF;
 };
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -126,6 +127,10 @@ support::Result<> readCells(ByteSource& in, int rows, int columns, int states, G
             if (ch == EOF)
                 return support::fail("The file ends in row " + std::to_string(r + 1) + " of " + part + ", after " +
                                      std::to_string(c) + " of its " + std::to_string(columns) + " cells.");
+            // A CR before the LF that ends a line is taken for its end, and the LF for a cell.
+            if (ch == '\n' && in.previous() == '\r')
+                return support::fail("The file has Windows line endings (CR LF); a configuration file ends its lines "
+                                     "with LF alone.");
             if (isSpace(ch))
                 return support::fail(where + " has " + std::to_string(c) + " cells; the size line says " +
                                      std::to_string(columns) + ".");
@@ -149,7 +154,7 @@ std::string magicWords(const FileFormat& format) {
 
 // The one reading of a configuration file, shared by the check and the loaders. With `content`
 // the cells are kept; with `log` the diagnostic lines of a check are written.
-FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content) {
+FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content, bool headerOnly = false) {
     FileCheck check;
     auto refuse = [&](std::string reason) {
         check.status = support::fail(std::move(reason));
@@ -191,6 +196,10 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
                           std::to_string(kMaxTau) + ".");
         tau = check.tau;
     }
+    if (headerOnly) {
+        check.status = {};
+        return check;
+    }
     in.get();  // the end of the header line, whatever it is
 
     // Each grid is allocated only when its cells are reached and the file still holds a byte for
@@ -225,18 +234,7 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     return check;
 }
 
-FilePtr openForReading(const std::filesystem::path& path) {
-    // fopen opens a folder for reading on Linux; reading it then fails, which the parse takes
-    // for an empty file. A folder is said to be one.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        errno = EISDIR;
-        return nullptr;
-    }
-    return FilePtr(std::fopen(path.c_str(), "rb"));
-}
-
-support::Error cannotOpen() { return support::fail(std::string("The file cannot be opened: ") + std::strerror(errno) + "."); }
+support::Error cannotOpen(const std::string& reason) { return support::fail("The file cannot be opened: " + reason + "."); }
 
 // Appends one row of cells as digits and a newline.
 void appendRow(std::string& out, std::span<const Cell> row) {
@@ -285,17 +283,25 @@ support::Error wrongKind(int fileType, const FileFormat& format) {
 }
 
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format) {
-    FilePtr file = openForReading(path);
-    if (!file) return FileCheck{.status = cannotOpen()};
-    ByteSource in(file.get());
+    // Only a regular file: a FIFO would wait for a writer for ever, a device never end.
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return FileCheck{.status = cannotOpen(file.error())};
+    ByteSource in(file->get());
     return parse(in, format, true, nullptr);
+}
+
+FileCheck checkConfigHeader(const std::filesystem::path& path, const FileFormat& format) {
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return FileCheck{.status = cannotOpen(file.error())};
+    ByteSource in(file->get());
+    return parse(in, format, false, nullptr, true);
 }
 
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               Diagnostics diagnostics) {
-    FilePtr file = openForReading(path);
-    if (!file) return cannotOpen();
-    ByteSource in(file.get());
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return cannotOpen(file.error());
+    ByteSource in(file->get());
     ConfigContent content;
     FileCheck check = parse(in, format, diagnostics == Diagnostics::Written, &content);
     if (!check.valid()) return support::Error{check.status.error()};

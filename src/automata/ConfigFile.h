@@ -48,6 +48,11 @@ struct FileCheck {
 /// Content after the last row is not examined. Writes the diagnostic lines of a file check.
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format);
 
+/// Reads only the header of a file: its first word, sizes and depth, checked as
+/// `checkConfigFile` checks them; valid when they are. The cells are not read, so a caller can
+/// learn a file's kind and size before it decides to read all of it. Writes no diagnostics.
+FileCheck checkConfigHeader(const std::filesystem::path& path, const FileFormat& format);
+
 /// What a file holds: its check, the current grid and, for a memory file, the history layers,
 /// oldest first.
 struct ConfigContent {

@@ -134,6 +134,32 @@ TEST(ConfigFileCheck, MissingOrUnreadableFiles) {
     EXPECT_FALSE(checkConfigFile(folder.path(), kLifeFormat).valid());  // a folder
 }
 
+// A FIFO would wait for a writer for ever and /dev/zero never ends: both are refused unopened,
+// by the check, the read and the header check alike. Each runs in a child under an alarm, so
+// that a reader that waits fails instead of hanging.
+TEST(ConfigFileCheck, WhatIsNoRegularFileIsRefusedBeforeItIsRead) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.txt").c_str(), 0600), 0);
+    const struct { std::filesystem::path path; const char* reason; } cases[] = {
+        {folder.path() / "fifo.txt", "The file cannot be opened: It is a named pipe (FIFO), not a regular file."},
+        {"/dev/zero", "The file cannot be opened: It is a device, not a regular file."},
+        {folder.path(), "The file cannot be opened: Is a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                const std::string checked = checkConfigFile(c.path, kExcitableFormat).status.error();
+                const std::string header = automata::checkConfigHeader(c.path, kExcitableFormat).status.error();
+                const std::string read = automata::readConfigFile(c.path, kExcitableFormat, automata::Diagnostics::None).error();
+                std::fprintf(stderr, "%s|%s|%s", checked.c_str(), header.c_str(), read.c_str());
+                std::_Exit(checked == c.reason && header == c.reason && read == c.reason ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
     ScratchFolder folder;
     const struct { const FileFormat* format; std::string content; const char* log; const char* trace; } cases[] = {
@@ -417,6 +443,10 @@ TEST(ConfigFileCheck, ARefusalNamesItsReason) {
         {"bad cell in a layer", "Q7WM\n2 2\n2\n01\n10\n\n01\n13\n\n00\n00\n",
          "Row 2 of history layer 2 of 2, column 2 holds the character '3'"},
         {"cut short", "Q7\n3 4\n0000\n00", "The file ends in row 2 of the grid, after 2 of its 4 cells."},
+        {"Windows line endings", "Q7\r\n2 6\r\n012012\r\n210210\r\n",
+         "The file has Windows line endings (CR LF); a configuration file ends its lines with LF alone."},
+        {"Windows line endings after the header", "Q7WM\n2 2\n1\n01\r\n10\r\n\r\n01\r\n10\r\n",
+         "The file has Windows line endings (CR LF)"},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {

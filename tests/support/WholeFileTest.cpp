@@ -1,6 +1,7 @@
 // The one writer of whole files: a file is replaced whole or left as it was, with the system's
 // reason when it could not be written; and file names kept as bytes.
 #include "support/NativeName.h"
+#include "support/RegularFile.h"
 #include "support/WholeFile.h"
 #include "SmallDisk.h"
 
@@ -230,6 +231,15 @@ TEST(WholeFile, RefusesWhatIsNoRegularFile) {
     EXPECT_EQ(replace(folder.path() / "fifo", "x", kWays[0]), "It is not a regular file");
     EXPECT_EQ(replace(folder.path() / "folder", "x", kWays[0]), "Is a directory");
     EXPECT_EQ(replace(folder.path() / "missing" / "x.txt", "x", kWays[0]), "No such file or directory");
+}
+
+TEST(RegularFile, AFileIsReadWholeUpToItsLimitAndRefusedByItsSizeBeyond) {
+    Scratch folder;
+    put(folder.path() / "ten.csv", std::string(10, 't'));
+    put(folder.path() / "eleven.csv", std::string(11, 'e'));
+    EXPECT_EQ(*support::readRegularFile(folder.path() / "ten.csv", 10), std::string(10, 't'));
+    EXPECT_EQ(support::readRegularFile(folder.path() / "eleven.csv", 10).error(), "It holds 11 bytes; at most 10 are read");
+    EXPECT_EQ(support::readRegularFile("/dev/zero", 10).error(), "It is a device, not a regular file");
 }
 
 TEST(NativeName, EveryByteStringComesBackAsItWas) {
