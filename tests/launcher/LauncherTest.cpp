@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 
@@ -113,6 +114,26 @@ TEST_F(Launcher, AfterTheSimulatorEndsTheNextClickStartsANewOne) {
     controller->clickRunTolvika();
     ASSERT_TRUE(waitFor([&] { return count(lines(log("Tolvika")), "start") == 2; }));
     EXPECT_NE(controller->tolvikaInstance()->pid(), first);
+}
+
+// A simulator killed outright removes nothing itself: its channel must leave nothing behind in
+// the temporary folder, where a socket file would stay for ever.
+TEST_F(Launcher, ASimulatorKilledOutrightLeavesNoSocketBehind) {
+    const std::filesystem::path temporary = folder.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const std::optional<std::string> previous = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    controller->clickRunQuendra();
+    ASSERT_NE(controller->quendraInstance(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return count(lines(log("Quendra")), "start") == 1; }));
+    EXPECT_EQ(count(lines(log("Quendra")), "without channel"), 0);
+    ::kill(static_cast<pid_t>(controller->quendraInstance()->pid()), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return controller->quendraInstance()->isTerminated(); }));
+    if (previous)
+        ::setenv("TMPDIR", previous->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << std::filesystem::directory_iterator(temporary)->path();
 }
 
 TEST_F(Launcher, QuittingAsksOnlyTheRunningSimulatorsOnce) {
