@@ -1,5 +1,7 @@
 #include "desktop/SimulatorChannel.h"
 
+#include "support/NativeName.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -185,7 +187,7 @@ void ChannelServer::answer(QLocalSocket* socket) {
     if (words.size() == 1)
         accepted = request == kActivate || (!instance_ && request == kQuit);
     else if (instance_ && words.size() == 2 && request == kOpen) {
-        path = QFile::decodeName(QByteArray::fromPercentEncoding(words[1]));
+        path = QString::fromStdU16String(support::decodeName(QByteArray::fromPercentEncoding(words[1]).toStdString()));
         accepted = QDir::isAbsolutePath(path) && !path.contains(QChar(u'\0'));
     }
     if (!accepted) {
@@ -242,7 +244,7 @@ HandOver handOverFile(const QString& channel, const QString& file, int timeoutMs
     if (channel.isEmpty()) return HandOver::Failed;
     // Percent-encoded, the path is one word of plain ASCII whatever bytes its name holds.
     const QByteArray line =
-        file.isEmpty() ? QByteArray(kActivate) : QByteArray(kOpen) + ' ' + QFile::encodeName(file).toPercentEncoding();
+        file.isEmpty() ? QByteArray(kActivate) : QByteArray(kOpen) + ' ' + QByteArray::fromStdString(support::encodeName(file.toStdU16String())).toPercentEncoding();
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
         const Reply reply =

@@ -4,9 +4,9 @@
 
 namespace window {
 
-Launch launch(const desktop::ProgramUsage& usage) {
+Launch launch(const QStringList& arguments, const desktop::ProgramUsage& usage) {
     Launch launched;
-    const desktop::CommandLine line = desktop::readCommandLine(QCoreApplication::arguments(), usage);
+    const desktop::CommandLine line = desktop::readCommandLine(arguments, usage);
     if ((launched.exitStatus = desktop::answer(line, usage))) return launched;
     launched.file = line.file;
     // The first start on this display holds the channel; a later one, from the desktop, the
