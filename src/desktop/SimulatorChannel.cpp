@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,13 @@ bool isPrivateFolder(const QByteArray& folder, QString& why) {
     else
         return true;
     return false;
+}
+
+bool fromThisUser(const QLocalSocket* socket) {
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
 }
 
 QString refusedFolder(const QByteArray& folder, const QString& why) {
@@ -138,8 +146,9 @@ void ChannelServer::listen(const QString& name) {
 
 void ChannelServer::accept(QLocalSocket* socket) {
     // Closed at once beyond the bound: an open descriptor per idle connection would otherwise
-    // run the process out of them, and Qt stops listening when it cannot accept.
-    if (connections_ >= kMostConnections) {
+    // run the process out of them, and Qt stops listening when it cannot accept. So is one from
+    // another user, who can reach an abstract socket: the channels are this user's.
+    if (connections_ >= kMostConnections || !fromThisUser(socket)) {
         socket->abort();
         socket->deleteLater();
         return;

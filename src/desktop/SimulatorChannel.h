@@ -38,7 +38,8 @@ inline constexpr int kMostPendingOpens = 8;
 ///
 /// The instance channel is a socket in the user's private runtime folder. The launcher's is an
 /// abstract socket (Linux), which the kernel removes with its last holder however the program
-/// ends; the secret keeps it to the launcher.
+/// ends; the secret keeps it to the launcher, and a connection from another user is closed
+/// unread.
 ///
 /// What a connection may cost is bounded: at most `kMostConnections` at a time (more are closed
 /// at once, so that descriptors never run out), each closed when it has not sent its line within
