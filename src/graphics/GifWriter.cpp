@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -177,11 +178,13 @@ std::vector<QRgb> reduceColours(const QImage& image, std::vector<GifByteType>& p
     return table;
 }
 
-// Writes what giflib hands over to the temporary file.
+// Writes what giflib hands over to the temporary file, through its buffered stream: giflib hands
+// over blocks of at most 255 bytes.
 int writeOut(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* out = static_cast<support::WholeFile*>(gif->UserData);
-    if (!out->write(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)))) return 0;
-    return length;
+    std::FILE* stream = out->stream();
+    if (!stream) return 0;
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
 }  // namespace
