@@ -2,15 +2,15 @@
 
 #include "support/NativeName.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QCoreApplication>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
