@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +48,9 @@ Result<fs::path> followLinks(fs::path path, int& error) {
 }
 
 // Removes what writers of ours that were killed left in `folder`: regular files of our naming,
-// owned by this user and untouched for an hour. Anything else there is not ours to judge.
+// owned by this user, untouched for an hour and locked by no writer. A writer holds a lock on
+// its temporary for as long as it lives (a long sweep may not touch its file for hours), and the
+// system drops the lock with the writer however it ended. Anything else is not ours to judge.
 void removeStaleTemporaries(const fs::path& folder) {
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return;
@@ -61,8 +64,11 @@ void removeStaleTemporaries(const fs::path& folder) {
         if (!isTemporaryName(entry->d_name)) continue;
         struct stat status {};
         if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_mtime < oldest)
-            ::unlinkat(folderFd, entry->d_name, 0);
+        if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid() || status.st_mtime >= oldest) continue;
+        const int candidate = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (candidate < 0) continue;
+        if (::flock(candidate, LOCK_EX | LOCK_NB) == 0) ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(candidate);
     }
     ::closedir(entries);
 }
@@ -132,6 +138,8 @@ Result<> WholeFile::open(const fs::path& path) {
     if (descriptor < 0) return failed(errno);
     descriptor_ = descriptor;
     temporary_ = std::move(temporary);
+    // Held until the descriptor closes: the temporary is in use, whatever its age.
+    ::flock(descriptor_, LOCK_EX | LOCK_NB);
     if (exists) {
         // Keeping the owner needs privileges; keeping the group, membership of it. Where neither
         // is allowed the file is ours, as any file we make.

@@ -23,7 +23,8 @@ namespace support {
 /// - There is no writing in place: when no temporary can be made in the folder (no free inode,
 ///   a folder we may not write), `open` refuses and nothing is changed.
 /// - Opening removes temporaries of this naming that this user left in the folder more than an
-///   hour ago (a writer that was killed): `.<name>.saving-XXXXXX`.
+///   hour ago and that no living writer holds (a writer that was killed):
+///   `.<name>.saving-XXXXXX`. A writer holds a lock on its temporary while it lives.
 ///
 /// Failures are the system's own words, e.g. "No space left on device"; callers say which file.
 class WholeFile {

@@ -189,10 +189,20 @@ TEST(WholeFile, TemporariesLeftByAKilledWriterGoAtTheNextWriteAfterAnHour) {
     make("rows.csv.saving-Ab12Cd", 2);     // not hidden: not ours
     make(".notes.txt", 2);
     fs::create_directory(folder.path() / ".dir.saving-Ab12Cd");
+    // A writer still at work that has not touched its file for two hours (a long sweep).
+    support::WholeFile slow;
+    ASSERT_TRUE(slow.open(folder.path() / "slow.csv"));
+    ASSERT_TRUE(slow.write("first rows\n"));
+    const std::string slowName = fs::path(slow.temporaryPath()).filename().string();
+    const timeval longAgo[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimes(slow.temporaryPath().c_str(), longAgo), 0);
+
     ASSERT_TRUE(support::writeWholeFile(folder.path() / "plot.png", "png"));
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{".rows.csv.saving-Qr34St", ".rows.csv.saving-Ab12C",
                                                              "rows.csv.saving-Ab12Cd", ".notes.txt",
-                                                             ".dir.saving-Ab12Cd", "plot.png"}));
+                                                             ".dir.saving-Ab12Cd", "plot.png", slowName}));
+    ASSERT_TRUE(slow.commit());
+    EXPECT_EQ(contentOf(folder.path() / "slow.csv"), "first rows\n");
 }
 
 // A writer killed mid-write leaves its temporary, which is of the naming that is cleaned up.
