@@ -7,6 +7,7 @@
 #include "display/BlockPlane.h"
 #include "session/Session.h"
 #include "automata/Limits.h"
+#include "support/NativeName.h"
 #include "support/Trace.h"
 
 #include <QAbstractItemView>
@@ -76,7 +77,8 @@ QFont sectionFont(QFont font, bool shown) {
     return font;
 }
 
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+// The bytes of the name, also those that are not UTF-8 (support::decodeName kept them).
+std::filesystem::path fsPath(const QString& path) { return support::encodeName(path.toStdU16String()); }
 
 }  // namespace
 

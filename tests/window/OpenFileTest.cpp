@@ -5,7 +5,9 @@
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
+#include "desktop/CommandLine.h"
 #include "desktop/SimulatorChannel.h"
+#include "support/NativeName.h"
 #include "window/AppDelegate.h"
 #include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
@@ -18,6 +20,9 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 using testing_support::gridOf;
 using testing_support::onHelperThread;
@@ -208,6 +213,38 @@ TEST(OpenFileHandedOver, ALaterStartsFileOpensInTheRunningWindow) {
     EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(folder.path() / "gone.txt"), 5000); }));
     EXPECT_TRUE(waitFor([&] { return !dialogs.errors.isEmpty(); }));
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+}
+
+// A name that is not UTF-8 opens its file from the command line and by hand-over, and a FIFO
+// handed over is refused with the reason instead of freezing the window.
+TEST(OpenFileHandedOver, NamesThatAreNotUtf8OpenAndAFifoIsRefused) {
+    FakeDialogs dialogs;
+    tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    ScratchFolder folder;
+    const QString channel = qPath(folder.path() / "vorlane-tolvika.socket");
+    std::unique_ptr<desktop::ChannelServer> instances = desktop::ChannelServer::claimInstance(channel).server;
+    ASSERT_TRUE(instances != nullptr);
+    window::AppDelegate delegate(controller, std::move(instances));
+    const auto file = folder.write("blinker-\xe9t\xe9.txt", "LIFELIKE\n3 3\n000\n111\n000\n");  // Latin-1
+
+    std::string program = "tolvika";
+    std::string argument = file.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const desktop::CommandLine line = desktop::readCommandLine(desktop::argumentsOf(2, argv), {QStringLiteral("Tolvika"), QStringLiteral("tolvika"), QString(), QStringLiteral("FILE")});
+    ASSERT_EQ(support::encodeName(line.file.toStdU16String()), file.string());
+
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, line.file, 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !controller.findChild<QLineEdit*>("lblFile")->text().isEmpty(); }));
+    EXPECT_EQ(dialogs.errors, QStringList());
+    EXPECT_EQ(controller.findChild<QLineEdit*>("lblFile")->text(), line.file);
+    EXPECT_TRUE(controller.findChild<QRadioButton*>("rdoFromFile")->isChecked());
+
+    const auto fifo = folder.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(fifo), 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !dialogs.errors.isEmpty(); }));
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+    EXPECT_EQ(dialogs.reasons.value(0), "The file cannot be opened: It is a named pipe (FIFO), not a regular file.");
 }
 
 }  // namespace
