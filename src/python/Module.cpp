@@ -59,6 +59,7 @@ void requireReadable(const std::filesystem::path& path) {
 std::string scalarText(py::handle value, const char* what) {
     if (PyBool_Check(value.ptr())) throw py::type_error(std::string(what) + " takes a number or a text, not True or False");
     if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
+    if (py::hasattr(value, "__fspath__")) return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
     if (PyFloat_Check(value.ptr())) return py::repr(value).cast<std::string>();
     if (PyIndex_Check(value.ptr())) return py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
     if (py::hasattr(value, "__float__")) return py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
@@ -79,15 +80,22 @@ std::string groupText(py::handle value, const char* what) {
     return text;
 }
 
-// A list of groups written with ',' between them, as [(1, 8), (2, 3)] is "1:8,2:3".
-std::string listText(py::handle value, const char* what) {
-    if (!isSequence(value)) return scalarText(value, what);
+// A list of groups written with ',' between them, as [(1, 8), (2, 3)] is "1:8,2:3". For the
+// options whose every item is a group, a sequence of plain values is one group: densities
+// (0.5, 0.5) is "0.5:0.5".
+std::string listText(py::handle value, const std::string& what) {
+    if (!isSequence(value)) return scalarText(value, what.c_str());
+    if (what == "thresholds" || what == "densities") {
+        bool flat = true;
+        for (py::handle item : value) flat = flat && !isSequence(item);
+        if (flat) return groupText(value, what.c_str());
+    }
     std::string text;
     bool first = true;
     for (py::handle item : value) {
         if (!first) text += ',';
         first = false;
-        text += groupText(item, what);
+        text += groupText(item, what.c_str());
     }
     return text;
 }
@@ -275,7 +283,7 @@ py::list sweepRows(const py::kwargs& options) {
     std::vector<std::pair<std::string, std::string>> words;
     for (auto [key, value] : options) {
         const std::string name = py::str(key).cast<std::string>();
-        words.emplace_back(name, listText(value, name.c_str()));
+        words.emplace_back(name, listText(value, name));
         if (name == "config") requireReadable(words.back().second);
     }
     const support::Result<sweep::ParsedArguments> parsed = python::sweepOf(words);

@@ -73,8 +73,15 @@ support::Result<sweep::ParsedArguments> sweepOf(const std::vector<std::pair<std:
         std::replace(option.begin(), option.end(), '_', '-');
         if (option == "output" || option == "history" || option == "quiet" || option == "help" || option == "version")
             return support::fail(name + " is for the vorlane-sweep program; sweep() answers the rows");
-        // One word each, so that no value is taken for an option ("--config=--help").
-        words.push_back("--" + option + "=" + value);
+        // Two words, as on the program's command line, so that a refusal names the option as the
+        // program does; but a value the program would take for --help or --version anywhere
+        // goes in the option's word.
+        if (value == "--help" || value == "-h" || value == "--version") {
+            words.push_back("--" + option + "=" + value);
+        } else {
+            words.push_back("--" + option);
+            words.push_back(value);
+        }
     }
     return sweep::parseArguments(words);
 }
