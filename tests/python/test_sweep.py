@@ -46,7 +46,7 @@ def test_rows_equal_the_programs_csv(options, words, run_sweep, tmp_path):
 def test_rows_of_a_file_start_equal_the_programs_csv(run_sweep, tmp_path):
     # A name with a comma and a quote: the config column is quoted text.
     path = tmp_path / 'start, "memory".txt'
-    start = vorlane.Simulation("tolvika", 16, 18, seed=2, memory={"tau": 3, "function_type": 1})
+    start = vorlane.Simulation("tolvika", 16, 18, seed=2, memory={"tau": 3, "function_type": 0})
     start.step(4)
     start.save(path)
     done = run_sweep(["--simulator", "tolvika", "--config", str(path), "--rules", "B3/S23", "--function-type", "0,1",
