@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,14 @@ constexpr std::uintmax_t kLargestPatternFile = std::uintmax_t{64} << 20;
 // About this many cell updates between two looks at Python's signals, a few milliseconds of
 // stepping, so that Ctrl+C stops a long step(n) between two steps.
 constexpr std::int64_t kCellsBetweenSignals = std::int64_t{1} << 24;
+
+// The C library's generator is one per process, and a start seeds it and draws its cells from
+// it: starts in two threads (the GIL released) take this lock, so that their draws do not
+// interleave.
+std::mutex& generatorLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 [[noreturn]] void raiseOSError(const std::string& reason) {
     PyErr_SetString(PyExc_OSError, reason.c_str());
@@ -132,7 +141,7 @@ public:
         python::ScriptSimulation& script = this->script();
         const std::int64_t cells = std::int64_t{script.rows()} * script.columns();
         const std::int64_t chunk = std::max<std::int64_t>(1, kCellsBetweenSignals / cells);
-        busy_ = true;
+        Busy busy(busy_);
         for (std::int64_t done = 0; done < steps;) {
             const std::int64_t now = std::min(chunk, steps - done);
             {
@@ -140,12 +149,8 @@ public:
                 script.step(now);
             }
             done += now;
-            if (PyErr_CheckSignals() != 0) {
-                busy_ = false;
-                throw py::error_already_set();
-            }
+            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         }
-        busy_ = false;
     }
 
     py::tuple counts() const {
@@ -175,6 +180,7 @@ public:
                                   std::to_string(s.columns()) + "), the lattice's rows and columns, not " +
                                   py::str(py::getattr(array, "shape")).cast<std::string>());
         const auto states = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
+        if (!states) throw py::error_already_set();
         if (support::Result<> set = s.setCells(std::span(states.data(), static_cast<std::size_t>(states.size()))); !set)
             throw py::value_error(set.error());
     }
@@ -225,6 +231,15 @@ public:
     }
 
 private:
+    // Marks the simulation busy while it lives, however the step ends.
+    struct Busy {
+        explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Busy() { flag_ = false; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        bool& flag_;
+    };
+
     void requireIdle() const {
         if (busy_) throw std::runtime_error("the simulation is stepping in another thread");
     }
@@ -251,17 +266,21 @@ Simulation makeRandom(const std::string& simulator, std::int64_t rows, std::int6
         request.memory = true;
         for (auto [key, value] : memory.cast<py::dict>()) {
             const std::string name = py::str(key).cast<std::string>();
-            if (name == "tau")
-                request.tau = value.cast<std::int64_t>();
-            else if (name == "function_type")
-                request.functionType = value.cast<std::int64_t>();
-            else
+            if (name != "tau" && name != "function_type")
                 throw py::value_error("memory: '" + name + "' is neither tau nor function_type");
+            if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr()))
+                throw py::type_error("memory: " + name + " takes a whole number");
+            (name == "tau" ? request.tau : request.functionType) = value.cast<std::int64_t>();
         }
     }
-    support::Result<std::unique_ptr<python::ScriptSimulation>> made = python::ScriptSimulation::random(request);
-    if (!made) throw py::value_error(made.error());
-    return Simulation(std::move(*made));
+    std::optional<support::Result<std::unique_ptr<python::ScriptSimulation>>> made;
+    {
+        py::gil_scoped_release released;
+        const std::lock_guard drawing(generatorLock());
+        made.emplace(python::ScriptSimulation::random(request));
+    }
+    if (!*made) throw py::value_error(made->error());
+    return Simulation(std::move(**made));
 }
 
 Simulation load(const std::filesystem::path& path, const std::string& simulator, const py::object& thresholds,
@@ -297,6 +316,7 @@ py::list sweepRows(const py::kwargs& options) {
         std::optional<support::Result<std::vector<python::Field>>> row;
         {
             py::gil_scoped_release released;
+            const std::lock_guard drawing(generatorLock());
             row.emplace(python::runRow(plan, run));
         }
         if (!*row) raiseOSError(row->error());

@@ -1,4 +1,7 @@
 # vorlane.sweep(): the rows of vorlane-sweep for the same options, and its refusals.
+import threading
+
+import numpy as np
 import pytest
 
 import vorlane
@@ -90,3 +93,20 @@ def test_refusals_of_the_module(options, error, reason):
     with pytest.raises(error) as refused:
         vorlane.sweep(simulator="tolvika", steps=1, rules="B3/S23", **options)
     assert str(refused.value) == reason
+
+
+def test_starts_in_threads_draw_their_own_cells():
+    # The generator is one per process: no run in another thread may draw among a start's draws.
+    options = dict(simulator="tolvika", rows=48, columns=48, steps=1, rules="B3/S23", densities=(0.5, 0.5), starts=40)
+    alone = vorlane.sweep(**options)
+    seeds = range(1, 41)
+    cells_alone = [vorlane.Simulation("tolvika", 48, 48, seed=seed).cells for seed in seeds]
+    answers = []
+    threads = [threading.Thread(target=lambda: answers.append(vorlane.sweep(**options))) for _ in range(6)]
+    for thread in threads:
+        thread.start()
+    cells = [vorlane.Simulation("tolvika", 48, 48, seed=seed).cells for seed in seeds]
+    for thread in threads:
+        thread.join()
+    assert answers == [alone] * 6
+    assert all(np.array_equal(mine, theirs) for mine, theirs in zip(cells, cells_alone))
