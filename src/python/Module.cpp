@@ -69,7 +69,8 @@ std::string scalarText(py::handle value, const char* what) {
     if (PyBool_Check(value.ptr())) throw py::type_error(std::string(what) + " takes a number or a text, not True or False");
     if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
     if (py::hasattr(value, "__fspath__")) return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
-    if (PyFloat_Check(value.ptr())) return py::repr(value).cast<std::string>();
+    if (PyFloat_Check(value.ptr()))
+        return py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
     if (PyIndex_Check(value.ptr())) return py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
     if (py::hasattr(value, "__float__")) return py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
     throw py::type_error(std::string(what) + " takes numbers or texts, not " +
@@ -78,11 +79,14 @@ std::string scalarText(py::handle value, const char* what) {
 
 bool isSequence(py::handle value) { return !PyUnicode_Check(value.ptr()) && py::isinstance<py::iterable>(value); }
 
+// The items of a sequence, read once: a generator gives its items only once.
+py::list itemsOf(py::handle value) { return py::list(py::reinterpret_borrow<py::object>(value)); }
+
 // A group of values written with ':' between them, as (0.5, 0.3, 0.2) is "0.5:0.3:0.2".
 std::string groupText(py::handle value, const char* what) {
     if (!isSequence(value)) return scalarText(value, what);
     std::string text;
-    for (py::handle item : value) {
+    for (py::handle item : itemsOf(value)) {
         if (!text.empty()) text += ':';
         text += scalarText(item, what);
     }
@@ -94,14 +98,15 @@ std::string groupText(py::handle value, const char* what) {
 // (0.5, 0.5) is "0.5:0.5".
 std::string listText(py::handle value, const std::string& what) {
     if (!isSequence(value)) return scalarText(value, what.c_str());
+    const py::list items = itemsOf(value);
     if (what == "thresholds" || what == "densities") {
         bool flat = true;
-        for (py::handle item : value) flat = flat && !isSequence(item);
-        if (flat) return groupText(value, what.c_str());
+        for (py::handle item : items) flat = flat && !isSequence(item);
+        if (flat) return groupText(items, what.c_str());
     }
     std::string text;
     bool first = true;
-    for (py::handle item : value) {
+    for (py::handle item : items) {
         if (!first) text += ',';
         first = false;
         text += groupText(item, what.c_str());

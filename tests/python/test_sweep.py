@@ -36,7 +36,7 @@ def cli_words(options):
      dict(simulator="quendra", rows="9", columns="11", steps="5", thresholds="1:8,2:3",
           densities="0.6:0.3:0.1,0.5:0.3:0.2", starts="2", seed="7")),
     (dict(simulator="tolvika", medium="memory", rows=12, columns=10, steps=4, rules=["B3/S23", "B36/S23"],
-          tau="1..3", function_type=range(3), densities="0.55:0.45", shard="1/2"),
+          tau="1..3", function_type=range(3), densities=np.array([0.55, 0.45]), shard="1/2"),
      dict(simulator="tolvika", medium="memory", rows="12", columns="10", steps="4", rules="B3/S23,B36/S23",
           tau="1..3", function_type="0,1,2", densities="0.55:0.45", shard="1/2")),
 ])
