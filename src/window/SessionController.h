@@ -4,6 +4,7 @@
 #pragma once
 
 #include "window/SimulatorController.h"
+#include "window/ColorWell.h"
 #include "window/LatticeRun.h"
 #include "session/Session.h"
 
