@@ -82,6 +82,18 @@ private:
 
 }  // namespace
 
+std::string whatFailed(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "There was not enough memory for it.";
+    } catch (const std::exception& thrown) {
+        return thrown.what();
+    } catch (...) {
+        return "It failed for a reason it did not say.";
+    }
+}
+
 std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
                         const std::function<void(WorkProgress&)>& work) {
     WorkProgress progress;
@@ -93,12 +105,8 @@ std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
     std::thread worker([&] {
         try {
             work(progress);
-        } catch (const std::bad_alloc&) {
-            failure = "There was not enough memory for it.";
-        } catch (const std::exception& error) {
-            failure = error.what();
         } catch (...) {
-            failure = "It failed.";
+            failure = whatFailed(std::current_exception());
         }
         {
             std::lock_guard lock(mutex);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@ struct WorkProgress {
     std::atomic<long long> total{0};  ///< 0 while the amount of work is unknown
     std::atomic<bool> cancelled{false};
 };
+
+/// What a failed piece of work threw, in words a user can be shown.
+std::string whatFailed(const std::exception_ptr& error);
 
 /// Runs `work` on a thread of its own and returns once it ended, the window's event loop
 /// running meanwhile. After half a second a progress dialog over `parent` shows `text` and how

@@ -21,12 +21,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -144,6 +146,13 @@ void SimulatorController::closeEvent(QCloseEvent* event) {
 
 void SimulatorController::wireCommonControls(const CommonControls& c) {
     controls_ = c;
+    for (QLineEdit* field : c.ruleFields)
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(c.rulePattern)), field));
+    for (QLineEdit* field : {c.txtWidth, c.txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
+    for (int i = 0; i < c.popupFType->count(); ++i) c.popupFType->setItemData(i, i);
+    for (int i = 0; i < c.popupOrientation->count(); ++i) c.popupOrientation->setItemData(i, i);
+    for (int i = 0; i < c.popupPaintState->count() && i < static_cast<int>(c.paintStates.size()); ++i)
+        c.popupPaintState->setItemData(i, c.paintStates[static_cast<std::size_t>(i)]);
     runButtons_ = {c.btnStart, c.btnRun, c.btnStep, c.btnClear, c.btnPause};
     animation_ = std::make_unique<AnimationTimer>(this, c.lblStepsPerSecond,
                                                   [this](AnimationTimer::Tick kind) { tick(kind); });

@@ -1,5 +1,7 @@
 #include "window/TickWorker.h"
 
+#include "window/LongWork.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 
@@ -106,12 +108,8 @@ void TickWorker::work() {
         std::string failure;
         try {
             picture = tick();
-        } catch (const std::bad_alloc&) {
-            failure = "There was not enough memory for the step.";
-        } catch (const std::exception& error) {
-            failure = error.what();
         } catch (...) {
-            failure = "The step failed.";
+            failure = whatFailed(std::current_exception());
         }
         {
             std::lock_guard lock(mutex_);

@@ -154,7 +154,7 @@ TEST_F(TickWorkerTest, AFailedTickIsShownAsItsReasonNotThrown) {
     ASSERT_TRUE(worker.start([]() -> QImage { throw std::bad_alloc(); }));
     ASSERT_TRUE(testing_support::waitFor([&] { return !worker.inFlight(); }));
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[1], "There was not enough memory for the step.");
+    EXPECT_EQ(failures[1], "There was not enough memory for it.");
     ASSERT_TRUE(worker.start([] { return pictureOf(4); }));  // the worker goes on
     worker.finish();
     EXPECT_EQ(shown, std::vector<int>{4});

@@ -5,8 +5,6 @@
 #include "ui_QuendraController.h"
 
 #include <QMenu>
-#include <QIntValidator>
-#include <QRegularExpressionValidator>
 
 #include <cmath>
 
@@ -26,20 +24,10 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     Ui::QuendraController* ui_ = &ui();
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Quendra lattice"));
-    // Only counts of 0 to 8 neighbours exist: the fields take nothing else.
-    const QRegularExpression count(QStringLiteral("[0-8]"));
-    for (QLineEdit* field : {ui_->txtTheta1, ui_->txtTheta2})
-        field->setValidator(new QRegularExpressionValidator(count, field));
-    for (QLineEdit* field : {ui_->txtWidth, ui_->txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
-    for (int i = 0; i < ui_->popupFType->count(); ++i) ui_->popupFType->setItemData(i, i);
-    for (int i = 0; i < ui_->popupOrientation->count(); ++i) ui_->popupOrientation->setItemData(i, i);
     for (window::RealSlider* slider : {ui_->sliderDensityRest, ui_->sliderDensityExcited, ui_->sliderDensityRefractory})
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
 
-    // The paint menu lists excited, refractory, rest; each item paints its state.
-    const int paintStates[] = {1, 2, 0};
-    for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
     auto* presetMenu = new QMenu(ui_->btnPresets);
     for (const Preset& preset : presets())
         presetMenu->addAction(QString::fromLatin1(preset.name), this, [this, &preset] { applyPreset(preset); });
@@ -56,6 +44,9 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.plotView = ui_->imageViewPlot;
     c.ruleFields = {ui_->txtTheta1, ui_->txtTheta2};
     c.ruleLabel = "Thresholds (theta1, theta2)";
+    // Only counts of 0 to 8 neighbours exist. The paint menu lists excited, refractory, rest.
+    c.rulePattern = "[0-8]";
+    c.paintStates = {1, 2, 0};
     wireCommonControls(c);
 }
 

@@ -5,8 +5,6 @@
 #include "ui_TolvikaController.h"
 
 #include <QMenu>
-#include <QIntValidator>
-#include <QRegularExpressionValidator>
 
 #include <cmath>
 #include <cstdio>
@@ -25,20 +23,10 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     Ui::TolvikaController* ui_ = &ui();
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Tolvika lattice"));
-    // A rule names neighbour counts 0 to 8, one digit each: the fields take nothing else.
-    const QRegularExpression digits(QStringLiteral("[0-8]*"));
-    for (QLineEdit* field : {ui_->txtBorn, ui_->txtSurvivors})
-        field->setValidator(new QRegularExpressionValidator(digits, field));
-    for (QLineEdit* field : {ui_->txtWidth, ui_->txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
-    for (int i = 0; i < ui_->popupFType->count(); ++i) ui_->popupFType->setItemData(i, i);
-    for (int i = 0; i < ui_->popupOrientation->count(); ++i) ui_->popupOrientation->setItemData(i, i);
     for (window::RealSlider* slider : {ui_->sliderDensityDeath, ui_->sliderDensityAlive})
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
 
-    // The paint menu lists alive, dead; each item paints its state.
-    const int paintStates[] = {1, 0};
-    for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
     auto* presetMenu = new QMenu(ui_->btnPresets);
     for (const Preset& preset : presets()) {
         // A single '&' in a menu item marks its mnemonic; "Day & Night" keeps its own.
@@ -64,6 +52,9 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.plotView = ui_->imgViewPlot;
     c.ruleFields = {ui_->txtBorn, ui_->txtSurvivors};
     c.ruleLabel = "Born with, survives with";
+    // A rule names neighbour counts 0 to 8, one digit each. The paint menu lists alive, dead.
+    c.rulePattern = "[0-8]*";
+    c.paintStates = {1, 0};
     wireCommonControls(c);
 }
 
