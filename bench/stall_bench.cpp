@@ -335,15 +335,18 @@ BENCHMARK(StallStartFromFile)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 void bench::printSummary(const bench::SummaryReporter& reporter) {
     // The window goes before the application that main ends with.
     sharedWindow().reset();
+    // `before`: the longest gap measured at 8192 x 8192 on the window of b2133da, where every
+    // long action ran in the window's thread (bench/stall_baseline.md, the median of five runs).
     const struct {
         const char* name;
         const char* what;
+        double before;
     } actions[] = {
-        {"StallStart", "Start"},
-        {"StallGoToStep", "Go to step 300"},
-        {"StallSave", "Save"},
-        {"StallLoad", "Load"},
-        {"StallStartFromFile", "Start from the loaded file"},
+        {"StallStart", "Start", 1944},
+        {"StallGoToStep", "Go to step 300", 156},
+        {"StallSave", "Save", 3313},
+        {"StallLoad", "Load", 1172},
+        {"StallStartFromFile", "Start from the loaded file", 4256},
     };
     bool header = false;
     for (const auto& action : actions) {
@@ -357,9 +360,10 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
                         kProbeMilliseconds, kMaxGapTarget, kP99GapTarget, side, side, kTau);
             header = true;
         }
-        std::printf("  %-27s max %8.1f ms (%s), p99 %8.1f ms (%s), wall %.2f s\n", action.what, *max,
-                    bench::verdict(*max <= kMaxGapTarget), *p99, bench::verdict(*p99 <= kP99GapTarget),
-                    *reporter.figure(action.name, "wall_s"));
+        std::printf("  %-27s max %8.1f ms (%s), p99 %8.1f ms (%s), wall %.2f s; before the work left the "
+                    "window's thread, at 8192x8192: max %.0f ms\n",
+                    action.what, *max, bench::verdict(*max <= kMaxGapTarget), *p99,
+                    bench::verdict(*p99 <= kP99GapTarget), *reporter.figure(action.name, "wall_s"), action.before);
     }
     std::fflush(stdout);
 }
