@@ -4,6 +4,7 @@
 #include "support/RegularFile.h"
 #include "support/Trace.h"
 #include "support/WholeFile.h"
+#include "support/WorkCancel.h"
 
 #include <cassert>
 #include <cerrno>
@@ -116,6 +117,7 @@ std::string readWord(ByteSource& in) {
 support::Result<> readCells(ByteSource& in, int rows, int columns, int states, Grid* grid, const std::string& part) {
     const int top = '0' + states - 1;
     for (int r = 0; r < rows; ++r) {
+        if (support::cancelRequested()) return support::fail(support::kCancelled);
         Cell* out = grid ? (*grid)[r] : nullptr;
         for (int c = 0; c < columns; ++c) {
             const int ch = in.get();
@@ -256,7 +258,9 @@ support::Result<> writeReplacing(const std::filesystem::path& path, WriteBody wr
     if (written) {
         std::FILE* stream = file.stream();
         // A failed print leaves the stream's error set, which the commit reports with its reason.
-        if (stream) writeBody(stream);
+        // A write stopped on request is not put in place: the old file stays.
+        if (stream && !writeBody(stream) && support::cancelRequested())
+            return support::fail("The file " + path.string() + " was not written: " + support::kCancelled);
         written = file.commit();
     }
     if (written) return {};
@@ -267,6 +271,7 @@ bool writeGrid(std::FILE* file, const Grid& grid) {
     std::string row;
     row.reserve(static_cast<std::size_t>(grid.columns()) + 1);
     for (int r = 0; r < grid.rows(); ++r) {
+        if (support::cancelRequested()) return false;
         row.clear();
         appendRow(row, grid.row(r));
         if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) return false;

@@ -1,5 +1,7 @@
 #include "window/LongWork.h"
 
+#include "support/WorkCancel.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -94,7 +96,7 @@ std::string whatFailed(const std::exception_ptr& error) {
     }
 }
 
-std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
+WorkOutcome runLongWork(QWidget* parent, const QString& text, bool cancellable,
                         const std::function<void(WorkProgress&)>& work) {
     WorkProgress progress;
     std::atomic<bool> finished{false};
@@ -103,6 +105,7 @@ std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
     std::condition_variable ended;
     QEventLoop loop;
     std::thread worker([&] {
+        const support::CancelScope stop(progress.cancelled);
         try {
             work(progress);
         } catch (...) {
@@ -122,7 +125,7 @@ std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
         if (ended.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return finished.load(); })) {
             lock.unlock();
             worker.join();
-            return failure;
+            return {failure, progress.cancelled};
         }
     }
 
@@ -158,7 +161,7 @@ std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
     while (!finished)
         if (loop.exec() != 0) break;
     worker.join();
-    return failure;
+    return {failure, progress.cancelled};
 }
 
 }  // namespace window

@@ -24,12 +24,20 @@ struct WorkProgress {
 /// What a failed piece of work threw, in words a user can be shown.
 std::string whatFailed(const std::exception_ptr& error);
 
+/// How long work ended: why it failed (what it threw; empty when it did not), and whether the
+/// user cancelled it.
+struct WorkOutcome {
+    std::string failure;
+    bool cancelled = false;
+};
+
 /// Runs `work` on a thread of its own and returns once it ended, the window's event loop
-/// running meanwhile. After half a second a progress dialog over `parent` shows `text` and how
-/// far the work has come, with Cancel (which sets `cancelled`) when `cancellable`. The user's
-/// input to the program's other windows is held until the work ends and then delivered in
-/// the order it came. Answers why the work failed (what it threw), or nothing.
-std::string runLongWork(QWidget* parent, const QString& text, bool cancellable,
+/// running meanwhile (up to 30 ms the window just waits, as for any action). After half a
+/// second a progress dialog over `parent` shows `text` and how far the work has come, with
+/// Cancel when `cancellable`: it sets `cancelled`, which is also the thread's stop request for
+/// the readers and writers of files (support::cancelRequested). The user's input to the
+/// program's other windows is held until the work ends and then delivered in the order it came.
+WorkOutcome runLongWork(QWidget* parent, const QString& text, bool cancellable,
                         const std::function<void(WorkProgress&)>& work);
 
 }  // namespace window

@@ -191,12 +191,11 @@ private:
     void showEvolution(const QImage& picture, const std::string& failure = {});
     /// Lends the run to the worker for one step; false while a step is in flight.
     bool lendForStep();
-    /// Lends the run for `work`, done as long work (runLongWork) under `text`; answers why it
-    /// failed, or nothing.
-    std::string lendForWork(const QString& text, bool cancellable,
+    /// Lends the run for `work`, done as long work (runLongWork) under `text`.
+    WorkOutcome lendForWork(const QString& text, bool cancellable,
                             const std::function<void(LatticeRun&, WorkProgress&)>& work);
-    /// Long work on the window's files, which leaves the run alone.
-    std::string readingFiles(const QString& text, const std::function<void()>& work);
+    /// Long work on the window's files, which leaves the run alone; Cancel stops the reading.
+    WorkOutcome readingFiles(const QString& text, const std::function<void()>& work);
     /// A start's work done with the run lent: its picture shown, or an alert and false.
     bool startWith(const StartWork& work);
     /// Shows a refusal of the session.

@@ -74,12 +74,12 @@ void SimulatorController::clickBack() {
     if (!session().backOffered()) return;
     const int target = session().step() - 1;
     QImage picture;
-    if (const std::string failure = lendForWork(QStringLiteral("Going back to step %1…").arg(target), false,
-                                                [&](LatticeRun& lattice, WorkProgress&) {
-                                                    picture = restoreStep(lattice, target);
-                                                });
-        !failure.empty())
-        alert(QStringLiteral("The lattice could not go back to step %1.").arg(target), failure);
+    if (const WorkOutcome back = lendForWork(QStringLiteral("Going back to step %1…").arg(target), false,
+                                             [&](LatticeRun& lattice, WorkProgress&) {
+                                                 picture = restoreStep(lattice, target);
+                                             });
+        !back.failure.empty())
+        alert(QStringLiteral("The lattice could not go back to step %1.").arg(target), back.failure);
     latticeView_->setImage(picture);
     showCounters();
     refreshPlot();
@@ -158,7 +158,7 @@ void SimulatorController::goToStep() {
     const int drawFrom = session::firstDrawn(0, steps, enable3D() ? run().stepsInView() : 0);
     // Cancel stops after the last whole step.
     QImage picture;
-    const std::string failure = lendForWork(
+    const WorkOutcome jump = lendForWork(
         QStringLiteral("Running to step %1…").arg(*target), true, [&](LatticeRun& lattice, WorkProgress& progress) {
             WorkPoll poll(progress);
             QImage last;
@@ -168,7 +168,8 @@ void SimulatorController::goToStep() {
             else  // cancelled before the steps drawn: a new stack from the step reached
                 picture = made > drawFrom ? last : lattice.restacked();
         });
-    if (!failure.empty()) alert(QStringLiteral("The lattice could not be run to step %1.").arg(*target), failure);
+    if (!jump.failure.empty())
+        alert(QStringLiteral("The lattice could not be run to step %1.").arg(*target), jump.failure);
     latticeView_->setImage(picture);
     showCounters();
     refreshPlot();
@@ -177,23 +178,23 @@ void SimulatorController::goToStep() {
 
 void SimulatorController::refreshEvolution() { showEvolution(run().step()); }
 
-std::string SimulatorController::lendForWork(const QString& text, bool cancellable,
+WorkOutcome SimulatorController::lendForWork(const QString& text, bool cancellable,
                                              const std::function<void(LatticeRun&, WorkProgress&)>& work) {
     run();  // any step in flight first
     std::unique_ptr<LatticeRun> lent = std::move(run_);
     busy_ = true;
-    std::string failure =
+    WorkOutcome outcome =
         runLongWork(this, text, cancellable, [&](WorkProgress& progress) { work(*lent, progress); });
     busy_ = false;
     run_ = std::move(lent);
-    return failure;
+    return outcome;
 }
 
-std::string SimulatorController::readingFiles(const QString& text, const std::function<void()>& work) {
+WorkOutcome SimulatorController::readingFiles(const QString& text, const std::function<void()>& work) {
     busy_ = true;
-    std::string failure = runLongWork(this, text, false, [&](WorkProgress&) { work(); });
+    WorkOutcome outcome = runLongWork(this, text, true, [&](WorkProgress&) { work(); });
     busy_ = false;
-    return failure;
+    return outcome;
 }
 
 bool SimulatorController::lendForStep() {

@@ -139,10 +139,11 @@ bool SimulatorController::randomStart(bool comparing, QSize view, std::optional<
 
 bool SimulatorController::startWith(const StartWork& work) {
     StartOutcome outcome;
-    const std::string failure = lendForWork(QStringLiteral("Starting the lattice…"), false,
-                                            [&](LatticeRun& lattice, WorkProgress&) { outcome = work(lattice); });
-    if (!failure.empty()) {
-        alert(QStringLiteral("The lattice could not be started."), failure);
+    // No Cancel: a start stopped halfway would leave neither the old lattice nor the new one.
+    const WorkOutcome done = lendForWork(QStringLiteral("Starting the lattice…"), false,
+                                         [&](LatticeRun& lattice, WorkProgress&) { outcome = work(lattice); });
+    if (!done.failure.empty()) {
+        alert(QStringLiteral("The lattice could not be started."), done.failure);
         return false;
     }
     if (!outcome.started) {
@@ -156,14 +157,15 @@ bool SimulatorController::startWith(const StartWork& work) {
 bool SimulatorController::fileStart(bool comparing) {
     // The file may have gone or changed since it was chosen: it is read again, once, and the
     // lattice starts from the cells this read checked.
+    // Cancelled while the file is read, the Start changes nothing.
     std::optional<support::Result<automata::ConfigContent>> read;
-    if (const std::string failure = readingFiles(QStringLiteral("Reading %1…").arg(QFileInfo(pending_->path).fileName()),
-                                                 [&, path = fsPath(pending_->path), &format = fileFormat()] {
-                                                     read = automata::readConfigFile(path, format,
-                                                                                     automata::Diagnostics::Written);
-                                                 });
-        !failure.empty())
-        read = support::Result<automata::ConfigContent>(support::fail(failure));
+    const WorkOutcome reading =
+        readingFiles(QStringLiteral("Reading %1…").arg(QFileInfo(pending_->path).fileName()),
+                     [&, path = fsPath(pending_->path), &format = fileFormat()] {
+                         read = automata::readConfigFile(path, format, automata::Diagnostics::Written);
+                     });
+    if (reading.cancelled) return false;
+    if (!reading.failure.empty()) read = support::Result<automata::ConfigContent>(support::fail(reading.failure));
     support::Result<automata::ConfigContent>& content = *read;
     if (!content) {
         pending_.reset();
@@ -214,11 +216,13 @@ void SimulatorController::clickSaveAs() {
     }
     const std::optional<QString> path = dialogs_.askSavePath(this);
     if (!path) return;
+    // Cancelled, the file is not put in place: an old one stays as it was.
     support::Result<> saved;
-    const std::string failure =
-        lendForWork(QStringLiteral("Saving %1…").arg(QFileInfo(*path).fileName()), false,
+    const WorkOutcome saving =
+        lendForWork(QStringLiteral("Saving %1…").arg(QFileInfo(*path).fileName()), true,
                     [&, file = fsPath(*path)](LatticeRun& lattice, WorkProgress&) { saved = lattice.session().save(file); });
-    if (!failure.empty()) saved = support::fail(failure);
+    if (saving.cancelled) return;
+    if (!saving.failure.empty()) saved = support::fail(saving.failure);
     if (!saved) alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
 }
 
@@ -249,12 +253,13 @@ void SimulatorController::openFile(const QString& path) {
 }
 
 void SimulatorController::loadFile(const QString& path) {
+    // Cancelled, the file chosen before stays chosen.
     automata::FileCheck check;
-    if (const std::string failure =
-            readingFiles(QStringLiteral("Checking %1…").arg(QFileInfo(path).fileName()),
-                         [&, file = fsPath(path), &format = fileFormat()] { check = automata::checkConfigFile(file, format); });
-        !failure.empty())
-        check.status = support::fail(failure);
+    const WorkOutcome checking =
+        readingFiles(QStringLiteral("Checking %1…").arg(QFileInfo(path).fileName()),
+                     [&, file = fsPath(path), &format = fileFormat()] { check = automata::checkConfigFile(file, format); });
+    if (checking.cancelled) return;
+    if (!checking.failure.empty()) check.status = support::fail(checking.failure);
     if (!check.valid()) {
         pending_.reset();
         controls_.lblFile->setText(QString());

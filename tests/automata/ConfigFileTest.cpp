@@ -5,6 +5,7 @@
 #include "CountedUmask.h"
 #include "TestSupport.h"
 #include "support/Trace.h"
+#include "support/WorkCancel.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,48 @@ TEST(ConfigFileCheck, ARefusalNamesItsReason) {
     }
     EXPECT_NE(checkConfigFile(folder.path() / "absent.txt", kExcitableFormat).status.error().find("No such file"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Work stopped on request (a window's Cancel) stops between rows: a write leaves the old file
+// and no temporary, a read or a check refuses; the same calls outside the request go through.
+TEST(ConfigFileCancel, AStoppedWriteKeepsTheOldFileAndAStoppedReadRefuses) {
+    ScratchFolder folder;
+    const auto file = folder.write("kept.txt", "LIFELIKE\n2 2\n11\n11\n");
+    const Grid grid = gridOf({"01", "10"});
+    const Grid* layers[] = {&grid};
+    std::atomic<bool> stop{true};
+    {
+        const support::CancelScope scope(stop);
+        const support::Result<> plain = automata::writePlainFile(file, kLifeFormat, grid);
+        const support::Result<> memory = automata::writeMemoryFile(file, kLifeFormat, layers, grid);
+        for (const support::Result<>* written : {&plain, &memory}) {
+            ASSERT_FALSE(written->ok());
+            EXPECT_NE(written->error().find(support::kCancelled), std::string::npos) << written->error();
+        }
+        EXPECT_EQ(folder.read("kept.txt"), "LIFELIKE\n2 2\n11\n11\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+        FileCheck check;
+        traceOf([&] { check = checkConfigFile(file, kLifeFormat); });
+        EXPECT_FALSE(check.valid());
+        EXPECT_EQ(check.status.error(), support::kCancelled);
+        const support::Result<automata::ConfigContent> read = automata::readConfigFile(file, kLifeFormat, 0);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), support::kCancelled);
+    }
+    // The request belongs to the scope's thread and time only.
+    EXPECT_FALSE(support::cancelRequested());
+    ASSERT_TRUE(automata::writePlainFile(file, kLifeFormat, grid));
+    EXPECT_EQ(folder.read("kept.txt"), "LIFELIKE\n2 2\n01\n10\n");
+    std::atomic<bool> going{false};
+    const support::CancelScope scope(going);
+    FileCheck check;
+    traceOf([&] { check = checkConfigFile(file, kLifeFormat); });
+    EXPECT_TRUE(check.valid());
 }
 
 }  // namespace
