@@ -4,7 +4,7 @@
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
-#include "window/ColorWell.h"
+#include "window/ColorWell.h"  // SessionController.h uses it without including it
 #include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,13 @@ using testing_support::traceOf;
 
 namespace {
 
-// The first `bytes` bytes of `file` and its last `rows` rows of `columns` cells: its current grid.
+// The first `bytes` bytes of `file`.
 std::string head(const std::filesystem::path& file, std::size_t bytes) {
     std::string text(bytes, '\0');
     std::ifstream(file, std::ios::binary).read(text.data(), static_cast<std::streamsize>(bytes));
     return text;
 }
+// The last `rows` rows of `columns` cells of a configuration file: its current grid.
 std::string lastGrid(const std::filesystem::path& file, int columns, int rows) {
     const auto size = static_cast<std::streamoff>(columns + 1) * rows;
     std::ifstream in(file, std::ios::binary);
@@ -119,7 +120,7 @@ protected:
 // Whether the held Space then steps depends on whether the Save lasted long enough to show its
 // progress (see below), so it is not asked here.
 TEST_F(LongSave, ASpacePressedMeanwhileWaitsAndTheFileHoldsTheLatticeBeforeIt) {
-    start(2000);
+    ASSERT_NO_FATAL_FAILURE(start(2000));
     saveWhilePressingSpace(2000, false);
 }
 
@@ -127,8 +128,8 @@ TEST_F(LongSave, ASpacePressedMeanwhileWaitsAndTheFileHoldsTheLatticeBeforeIt) {
 // the held Space comes back, so the window's key filter, which takes Space only from the focused
 // widget, drops it. Seen on the offscreen platform and under Xvfb with openbox.
 TEST_F(LongSave, DISABLED_ASpacePressedWhileTheProgressShowsStepsOnceTheSaveHasEnded) {
-    start(4000);  // a Save of over half a second
-    saveWhilePressingSpace(4000, true);
+    ASSERT_NO_FATAL_FAILURE(start(4000));  // a Save of over half a second
+    ASSERT_NO_FATAL_FAILURE(saveWhilePressingSpace(4000, true));
     testing_support::drainEvents();
     EXPECT_EQ(times(), "1") << "the Space held meanwhile steps once the Save has ended";
     EXPECT_EQ(controller.flatSimulation().times(), 1);
