@@ -112,6 +112,25 @@ TYPED_TEST(OpenFile, ARefusedFileGivesLoadsAlertAndChangesTheStartToNothing) {
     }
 }
 
+// A pattern is known by its suffix in any case, as a file named on the command line may come
+// from a system that writes ".RLE": it lands on a new empty lattice rather than being loaded.
+TYPED_TEST(OpenFile, APatternIsKnownByItsSuffixInAnyCase) {
+    for (const char* name : {"dot.rle", "DOT.RLE", "Dot.Rle"}) {
+        SCOPED_TRACE(name);
+        FakeDialogs dialogs;
+        TypeParam controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+        traceOf([&] { testing_support::showTestWindows(controller); });  // 50 x 40 cells
+        const auto file = this->folder.write(name, "x = 2, y = 1\n2o!\n");
+        traceOf([&] { controller.openFile(qPath(file)); });
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+        automata::Grid expected(50, 40);
+        expected[19][24] = expected[19][25] = 1;  // centred, nothing of the random start left
+        EXPECT_EQ(rowsOf(controller.flatSimulation().active().evolutionSpace()), rowsOf(expected));
+        EXPECT_TRUE(controller.template findChild<QLineEdit*>("lblFile")->text().isEmpty());
+        EXPECT_FALSE(controller.template findChild<QRadioButton*>("rdoFromFile")->isChecked());
+    }
+}
+
 TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
     FakeDialogs dialogs;
     tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});

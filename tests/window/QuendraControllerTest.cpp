@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "window/RealSlider.h"
 
@@ -206,6 +207,36 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
     EXPECT_EQ(text("txtTimes"), "0");
     EXPECT_EQ(controller.flatSimulation().times(), 0);
     expectShowsTheLattice(controller);
+}
+
+// Export history right after a due tick started on the worker takes that step back and shows it
+// first: the file's rows end at the step the window shows, with the counts it shows.
+TEST_F(QuendraWindow, ExportHistoryRightAfterADueTickIncludesThatStep) {
+    setView(1200, 900);  // a lattice still stepping when the export comes
+    control<QSlider>("sliderSize")->setValue(1);
+    click("btnRandom");
+    click("btnRun");                                // step 1 at once
+    QMetaObject::invokeMethod(timer(), "timeout");  // step 2 on the worker
+    ASSERT_TRUE(controller.tickInFlight());
+    ScratchFolder folder;
+    dialogs.exportPaths = {QString::fromStdString((folder.path() / "history.csv").string())};
+    click("btnExportHistory");
+    EXPECT_FALSE(controller.tickInFlight());
+    EXPECT_EQ(text("txtTimes"), "2") << "the step in flight is shown before the export";
+    const std::string csv = folder.read("history.csv");
+    const std::string header = "step,rest,excited,refractory\n";
+    ASSERT_NE(csv.find(header), std::string::npos) << csv;
+    std::vector<std::string> rows;
+    std::istringstream data(csv.substr(csv.find(header) + header.size()));
+    for (std::string row; std::getline(data, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1)) << csv;  // steps 0 to 2
+    const QString counts =
+        text("txtCounterRest") + "," + text("txtCounterExcited") + "," + text("txtCounterRefractory");
+    EXPECT_EQ(rows.back(), (text("txtTimes") + "," + counts).toStdString());
+    const simulation::ExcitableSimulation& sim = controller.flatSimulation();
+    EXPECT_EQ(counts, QStringLiteral("%1,%2,%3").arg(sim.counter(0)).arg(sim.counter(1)).arg(sim.counter(2)));
+    click("btnRun");
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
 }
 
 // Due ticks skipped while one was in flight make no queue: one more tick follows as soon as the

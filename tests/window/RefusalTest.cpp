@@ -3,6 +3,7 @@
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
+#include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,34 @@ using testing_support::traceOf;
 
 namespace {
 
+// What the two windows' refusals differ in: the counters they show and what their files and
+// patterns are written in.
+template <class Controller>
+struct RefusalWords;
+template <>
+struct RefusalWords<quendra::Controller> {
+    static constexpr const char* counters[] = {"txtCounterRest", "txtCounterExcited", "txtCounterRefractory",
+                                               "txtTimes"};
+    static constexpr const char* plain = "Q7";
+    static constexpr const char* memory = "Q7WM";
+    // Cells of all three states.
+    static constexpr const char* plainCells = "0120\n1002\n0210\n";
+    static constexpr const char* memoryCells = "010\n002\n\n120\n000\n\n201\n012\n";
+    // Life's rule: two states, where the medium has three.
+    static constexpr const char* foreignRule = "B3/S23";
+};
+template <>
+struct RefusalWords<tolvika::Controller> {
+    static constexpr const char* counters[] = {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "lblAverage",
+                                               "lblVariance"};
+    static constexpr const char* plain = "LIFELIKE";
+    static constexpr const char* memory = "LIFELIKEWM";
+    static constexpr const char* plainCells = "0110\n1001\n0110\n";
+    static constexpr const char* memoryCells = "010\n001\n\n110\n000\n\n101\n011\n";
+    // A Generations rule of three states, where a Life-like cell has two.
+    static constexpr const char* foreignRule = "B3/S23/3";
+};
+
 // Everything a refusal must leave alone.
 struct Snapshot {
     std::vector<std::string> grids;
@@ -31,14 +60,19 @@ struct Snapshot {
     std::map<std::string, std::string> files;
 };
 
+template <class Controller>
 class RefusalWindow {
 public:
+    using Names = testing_support::WindowNames<Controller>;
+
     RefusalWindow() : controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")}) {
         traceOf([&] { testing_support::showTestWindows(controller); });
     }
 
-    QAbstractButton* button(const char* name) { return controller.findChild<QAbstractButton*>(QString::fromLatin1(name)); }
-    QLineEdit* field(const char* name) { return controller.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QAbstractButton* button(const char* name) {
+        return controller.template findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    QLineEdit* field(const char* name) { return controller.template findChild<QLineEdit*>(QString::fromLatin1(name)); }
     void click(const char* name) {
         QAbstractButton* found = button(name);
         ASSERT_NE(found, nullptr) << name;
@@ -46,86 +80,102 @@ public:
     }
 
     Snapshot snapshot(const ScratchFolder& folder) const {
+        using Sim = typename Controller::Sim;
         Snapshot s;
-        for (const simulation::LifeSimulation* drawer : {static_cast<const simulation::LifeSimulation*>(&controller.flatSimulation()), static_cast<const simulation::LifeSimulation*>(&controller.isometricSimulation())}) {
+        for (const Sim* drawer : {&controller.flatSimulation(), &controller.isometricSimulation()}) {
             for (int type : {0, 1}) {
                 const automata::Grid& grid =
                     type == 0 ? drawer->plainLattice().evolutionSpace() : drawer->memoryLattice().evolutionSpace();
                 s.grids.emplace_back(grid.cells().begin(), grid.cells().end());
                 s.grids.back() += std::to_string(grid.columns()) + "x" + std::to_string(grid.rows());
             }
-            s.histories.push_back(drawer->history(0));
+            for (std::size_t k = 0; k < Sim::kLists; ++k) s.histories.push_back(drawer->history(k));
             s.latticeTypes.push_back(drawer->latticeType());
         }
-        for (const char* name : {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "lblAverage", "lblVariance"})
-            s.counters << controller.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        for (const char* name : RefusalWords<Controller>::counters) {
+            const QLineEdit* counter = controller.template findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_NE(counter, nullptr) << name;
+            if (counter) s.counters << counter->text();
+        }
         s.picture = controller.latticeView()->image();
-        s.plot = controller.findChild<window::ImageView*>(QStringLiteral("imgViewPlot"))->image();
+        s.plot = controller.template findChild<window::ImageView*>(QString::fromLatin1(Names::plot))->image();
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             s.files[entry.path().filename().string()] = ScratchFolder::readFile(entry.path());
         return s;
     }
 
     FakeDialogs dialogs;
-    tolvika::Controller controller;
+    Controller controller;
 };
 
+template <class Controller>
 struct Refusal {
+    using Window = RefusalWindow<Controller>;
     const char* what;
     bool started;                                  // whether a lattice runs before the case
-    std::function<void(RefusalWindow&, const ScratchFolder&)> prepare;
-    std::function<void(RefusalWindow&, const ScratchFolder&)> refused;
+    std::function<void(Window&, const ScratchFolder&)> prepare;
+    std::function<void(Window&, const ScratchFolder&)> refused;
     const char* message;                           // part of the message shown
     const char* reason;                            // part of the reason given with it; "" for none
-    std::function<void(RefusalWindow&, const ScratchFolder&)> then = nullptr;  // more checks afterwards
+    std::function<void(Window&, const ScratchFolder&)> then = nullptr;  // more checks afterwards
 };
 
-TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
+template <class Controller>
+class Refusals : public testing::Test {};
+using Windows = testing::Types<quendra::Controller, tolvika::Controller>;
+TYPED_TEST_SUITE(Refusals, Windows);
+
+TYPED_TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
+    using RefusalWindow = RefusalWindow<TypeParam>;
+    using Names = typename RefusalWindow::Names;
+    using Words = RefusalWords<TypeParam>;
+    const std::string plain = Words::plain;
+    const std::string memory = Words::memory;
     const auto fromFile = [](RefusalWindow& w, const ScratchFolder& folder, const char* name) {
         w.click("rdoFromFile");
         w.dialogs.openPaths = {qPath(folder.path() / name)};
         w.click("btnLoad");
     };
-    const Refusal cases[] = {
+    const Refusal<TypeParam> cases[] = {
         {"Start from a file that changed since it was chosen", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) {
              fromFile(w, folder, "plain.txt");
-             folder.write("plain.txt", "LIFELIKE\n2 2\n0x\n00\n");
+             folder.write("plain.txt", plain + "\n2 2\n0x\n00\n");
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file.",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "Invalid configuration file.",
          "Row 1 of the grid, column 2 holds the character 'x'"},
         {"Start after an invalid file was chosen", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "junk.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "Invalid configuration file.",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "Invalid configuration file.",
          "the last one chosen was refused"},
         {"Start from a memory file on the plain medium", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "memory.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "doesn't match",
          "holds a lattice with memory"},
         {"Start from a memory file of another depth", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) {
              w.click("rdoWithMemory");
              fromFile(w, folder, "memory.txt");
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "doesn't match",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "doesn't match",
          "remembers 2 states; tau is set to 3"},
         {"Start from a file wider than the screen", true,
          [&](RefusalWindow& w, const ScratchFolder& folder) { fromFile(w, folder, "wide.txt"); },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "too long for screen size",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "too long for screen size",
          "1600 pixels wide"},
         {"Random start in a view too small for two cells", true,
          [](RefusalWindow& w, const ScratchFolder&) {
              w.controller.latticeWindow()->resize(6, 6);
              w.controller.latticeWindow()->layout()->activate();
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "cannot be simulated", ""},
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "cannot be simulated", ""},
         {"Isometric start one cell wide", true,
          [](RefusalWindow& w, const ScratchFolder&) {
-             w.click("chkBoxEnable3D");
+             w.click(Names::threeD);
              w.field("txtWidth")->setText("1");
              w.field("txtHeight")->setText("30");
          },
-         [](RefusalWindow& w, const ScratchFolder&) { w.click("btnStart"); }, "cannot be simulated", "",
+         [](RefusalWindow& w, const ScratchFolder&) { w.click(Names::start); }, "cannot be simulated", "",
          // A refused Start still records the 3D choice: Save now addresses the isometric drawer,
          // which has no lattice yet.
          [](RefusalWindow& w, const ScratchFolder& folder) {
@@ -163,10 +213,10 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
          "Stop the simulation", ""},
         {"Import on the isometric view", true,
          [](RefusalWindow& w, const ScratchFolder&) {
-             w.click("chkBoxEnable3D");
+             w.click(Names::threeD);
              w.field("txtWidth")->setText("20");
              w.field("txtHeight")->setText("20");
-             w.click("btnStart");
+             w.click(Names::start);
          },
          [](RefusalWindow& w, const ScratchFolder& folder) {
              w.dialogs.importPaths = {qPath(folder.path() / "glider.rle")};
@@ -191,9 +241,9 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
              w.click("btnImportRle");
          },
          "larger than the lattice", ""},
-        {"Import of a pattern under a rule outside the Life-like family", true, nullptr,
+        {"Import of a pattern under a rule of another automaton", true, nullptr,
          [](RefusalWindow& w, const ScratchFolder& folder) {
-             w.dialogs.importPaths = {qPath(folder.path() / "generations.rle")};
+             w.dialogs.importPaths = {qPath(folder.path() / "foreign.rle")};
              w.click("btnImportRle");
          },
          "rule", ""},
@@ -230,21 +280,21 @@ TEST(Refusals, LeaveLatticesCountersPicturesHistoriesAndFilesAsTheyWere) {
          },
          "could not be written", "No such file or directory"},
     };
-    for (const Refusal& c : cases) {
+    for (const Refusal<TypeParam>& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
-        folder.write("plain.txt", "LIFELIKE\n3 4\n0110\n1001\n0110\n");
-        folder.write("memory.txt", "LIFELIKEWM\n2 3\n2\n010\n001\n\n110\n000\n\n101\n011\n");
-        folder.write("wide.txt", "LIFELIKE\n2 400\n" + std::string(400, '0') + "\n" + std::string(400, '1') + "\n");
-        folder.write("junk.txt", "LIFELIKE\nseven rows\n");
+        folder.write("plain.txt", plain + "\n3 4\n" + Words::plainCells);
+        folder.write("memory.txt", memory + "\n2 3\n2\n" + Words::memoryCells);
+        folder.write("wide.txt", plain + "\n2 400\n" + std::string(400, '0') + "\n" + std::string(400, '1') + "\n");
+        folder.write("junk.txt", plain + "\nseven rows\n");
         folder.write("glider.rle", "x = 3, y = 3\nbob$2bo$3o!\n");
         folder.write("junk.rle", "x = 3, y = 3\nbo7q!\n");
         folder.write("big.rle", "x = 51, y = 1\n51o!\n");
-        folder.write("generations.rle", "x = 6, y = 2, rule = B3/S23/3\n6o$6b!\n");
+        folder.write("foreign.rle", std::string("x = 6, y = 2, rule = ") + Words::foreignRule + "\n6o$6b!\n");
 
         RefusalWindow w;
         if (c.started) {
-            w.click("btnStart");
+            w.click(Names::start);
             w.click("btnStep");
             w.click("btnStep");
         }

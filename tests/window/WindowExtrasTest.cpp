@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QUrl>
@@ -79,6 +80,36 @@ protected:
     }
 
     const Grid& grid() { return controller.flatSimulation().active().evolutionSpace(); }
+
+    // After a 3D start, neither button pressed nor dragged on the picture changes a cell, the
+    // picture or the counters: its blocks are no cells to point at.
+    void expectNoPaintingOnTheIsometricView() {
+        using Names = testing_support::WindowNames<Controller>;
+        this->template control<QComboBox>("popupPaintState")->setCurrentIndex(0);
+        if (!this->template control<QAbstractButton>(Names::threeD)->isChecked()) click(Names::threeD);
+        type("txtWidth", "20");
+        type("txtHeight", "20");
+        click(Names::start);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+        const Grid before = controller.isometricSimulation().active().evolutionSpace();
+        ASSERT_EQ(before.columns(), 20);
+        const QImage picture = controller.latticeView()->image();
+        const auto counters = [this] {
+            QStringList shown;
+            for (const QLineEdit* counter :
+                 controller.template findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^txtCounter"))))
+                shown << counter->text();
+            return shown;
+        };
+        const QStringList shown = counters();
+        // Across the whole width of rows 2 and 5, where a flat picture of 4-pixel cells has them.
+        stroke(QPoint(1, 9), Qt::LeftButton, {QPoint(40, 9), QPoint(79, 9)});
+        stroke(QPoint(1, 21), Qt::RightButton, {QPoint(79, 21)});
+        stroke(QPoint(1, 1), Qt::LeftButton);
+        EXPECT_EQ(controller.isometricSimulation().active().evolutionSpace(), before);
+        EXPECT_TRUE(controller.latticeView()->image() == picture) << "the picture changed";
+        EXPECT_EQ(counters(), shown);
+    }
     void importRle(const std::filesystem::path& path) {
         dialogs.importPaths.push_back(qPath(path));
         click("btnImportRle");
@@ -212,7 +243,7 @@ TEST_F(TolvikaExtras, ReturnAndSpaceRunAndStepOnlyWhereNoControlTakesThem) {
 
 // ---- Painting -------------------------------------------------------------------------------
 
-TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLattice) {
+TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLatticeButNotOfTheIsometricView) {
     // Before any Start there is nothing to paint on.
     stroke(QPoint(10, 10), Qt::LeftButton);
     EXPECT_TRUE(controller.latticeView()->image().isNull());
@@ -250,6 +281,8 @@ TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLattice) {
     stroke(QPoint(0, 0), Qt::LeftButton);
     click("btnPause");
     EXPECT_EQ(grid()[0][0], 0);
+
+    expectNoPaintingOnTheIsometricView();
 }
 
 TEST_F(TolvikaExtras, APaintedBlinkerTurnsOnAMemoryLattice) {
@@ -278,13 +311,7 @@ TEST_F(QuendraExtras, ThePointerPaintsTheChosenStateButNotOnTheIsometricView) {
     const int rest = text("txtCounterRest").toInt();
     EXPECT_EQ(rest + text("txtCounterExcited").toInt() + text("txtCounterRefractory").toInt(), 2000);
 
-    control<QAbstractButton>("chkboxEnable3D")->click();
-    type("txtWidth", "10");
-    type("txtHeight", "10");
-    click("btnRandom");
-    const Grid before = controller.isometricSimulation().active().evolutionSpace();
-    stroke(QPoint(1, 1), Qt::LeftButton);
-    EXPECT_EQ(controller.isometricSimulation().active().evolutionSpace(), before);
+    expectNoPaintingOnTheIsometricView();
 }
 
 // ---- Exports --------------------------------------------------------------------------------
