@@ -156,11 +156,17 @@ WorkOutcome runLongWork(QWidget* parent, const QString& text, bool cancellable,
             dialog->setValue(static_cast<int>(progress.done * 1000 / total));
         }
     });
+    // The dialog takes the activation while it shows; the window the user worked in gets it back.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     refresh.start(kRefreshMs);
     // A program told to quit ends its event loops at once: the work is then waited for.
     while (!finished)
         if (loop.exec() != 0) break;
     worker.join();
+    if (dialog) {
+        dialog.reset();
+        if (active) active->activateWindow();
+    }
     return {failure, progress.cancelled};
 }
 

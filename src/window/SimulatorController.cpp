@@ -68,6 +68,17 @@ bool isRunKey(const QKeyEvent* event) {
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// The control a key pressed now goes to: the focused one; while no window of the program is
+// active (a key held during long work, delivered after its progress dialog went), the one the
+// key's window focused last.
+const QObject* keyTarget(const QObject* watched) {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget) return nullptr;
+    const QWidget* last = widget->window()->focusWidget();
+    return last ? last : widget->window();
+}
+
 // A section button's font: larger and bold for the section shown.
 QFont sectionFont(QFont font, bool shown) {
     font.setPointSize(shown ? 16 : 15);
@@ -294,7 +305,7 @@ bool SimulatorController::eventFilter(QObject* watched, QEvent* event) {
     }
     // Seen where the key first arrives, the focused control, before any parent (a group box
     // takes Space for itself) or a list's popup can swallow it.
-    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget() ||
+    if (event->type() != QEvent::KeyPress || watched != keyTarget(watched) ||
         !isRunKey(static_cast<QKeyEvent*>(event)))
         return false;
     auto* focus = static_cast<QWidget*>(watched);

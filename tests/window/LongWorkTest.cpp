@@ -127,7 +127,7 @@ TEST_F(LongSave, ASpacePressedMeanwhileWaitsAndTheFileHoldsTheLatticeBeforeIt) {
 // Fails: the progress dialog takes the activation, and once it has gone no window is active when
 // the held Space comes back, so the window's key filter, which takes Space only from the focused
 // widget, drops it. Seen on the offscreen platform and under Xvfb with openbox.
-TEST_F(LongSave, DISABLED_ASpacePressedWhileTheProgressShowsStepsOnceTheSaveHasEnded) {
+TEST_F(LongSave, ASpacePressedWhileTheProgressShowsStepsOnceTheSaveHasEnded) {
     ASSERT_NO_FATAL_FAILURE(start(4000));  // a Save of over half a second
     ASSERT_NO_FATAL_FAILURE(saveWhilePressingSpace(4000, true));
     testing_support::drainEvents();
