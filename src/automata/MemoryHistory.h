@@ -52,21 +52,16 @@ public:
         assert(!layers.empty() && static_cast<int>(layers.size()) <= kMaxTau);
         planes_ = std::move(layers);
         start_ = 0;
-        const std::size_t cells = planes_.front().size();
-        sizeCounts(cells);
-        for (const Grid& plane : planes_) {
-            std::span<const Cell> in = plane.cells();
-            if (packed()) {
-                std::uint8_t* count = counts_[0].data();
-                for (std::size_t x = 0; x < cells; ++x)
-                    count[x] = static_cast<std::uint8_t>(count[x] + packedCountOf(in[x]));
-                continue;
-            }
-            for (int s = 1; s < States; ++s) {
-                std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
-                for (std::size_t x = 0; x < cells; ++x) count[x] += (in[x] == s);
-            }
-        }
+        recount();
+    }
+
+    /// Writes every entry in place, oldest first, by `fill(entry, grid)`, and recounts: for an
+    /// engine that stepped a copy of the history elsewhere. The shape and depth stay.
+    template <class Fill>
+    void rewrite(Fill fill) {
+        start_ = 0;
+        for (int entry = 0; entry < tau(); ++entry) fill(entry, planes_[static_cast<std::size_t>(entry)]);
+        recount();
     }
 
     /// Sets entry `entry` of the cell at `column`, `row` to `state` (0..States-1), keeping the
@@ -131,6 +126,25 @@ public:
     }
 
 private:
+    // The count planes worked out afresh from the entries.
+    void recount() {
+        const std::size_t cells = planes_.front().size();
+        sizeCounts(cells);
+        for (const Grid& plane : planes_) {
+            std::span<const Cell> in = plane.cells();
+            if (packed()) {
+                std::uint8_t* count = counts_[0].data();
+                for (std::size_t x = 0; x < cells; ++x)
+                    count[x] = static_cast<std::uint8_t>(count[x] + packedCountOf(in[x]));
+                continue;
+            }
+            for (int s = 1; s < States; ++s) {
+                std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
+                for (std::size_t x = 0; x < cells; ++x) count[x] += (in[x] == s);
+            }
+        }
+    }
+
     // Whether both counts share counts_[0] (HistoryRow::packed).
     bool packed() const { return States == 3 && tau() <= HistoryRow<States>::kPackedTau; }
 
