@@ -21,7 +21,7 @@ struct Triple {
 };
 
 template <class O>
-PACKED_TARGET [[gnu::always_inline]] inline Triple<O> tripleAt(const Word* p) {
+PACKED_TARGET __attribute__((always_inline)) inline Triple<O> tripleAt(const Word* p) {
     const auto c = O::load(p);
     const auto w = O::west(c, p);
     const auto e = O::east(c, p);
@@ -31,7 +31,7 @@ PACKED_TARGET [[gnu::always_inline]] inline Triple<O> tripleAt(const Word* p) {
 // The mux tree over the block count's bits t0..t3 (0..9) of a table of constants: `a[k]` the
 // entry 2k, `d[k]` entries 2k and 2k+1 XORed, so that the first level is a ^ (d & t0).
 template <class O>
-PACKED_TARGET [[gnu::always_inline]] inline typename O::T select(const typename O::T* a, const typename O::T* d,
+PACKED_TARGET __attribute__((always_inline)) inline typename O::T select(const typename O::T* a, const typename O::T* d,
                                                                 typename O::T t0, typename O::T t1,
                                                                 typename O::T t2, typename O::T t3) {
     const auto m0 = O::xorAnd(a[0], d[0], t0);
@@ -47,7 +47,7 @@ PACKED_TARGET [[gnu::always_inline]] inline typename O::T select(const typename 
 // Adds `now` and takes `old` off every cell's count (Bits planes `countPlane` words apart),
 // a borrow or a carry rippling up from bit 0 where the two differ.
 template <class O, int Bits>
-PACKED_TARGET [[gnu::always_inline]] inline void pushCount(Word* count, std::size_t countPlane, typename O::T old,
+PACKED_TARGET __attribute__((always_inline)) inline void pushCount(Word* count, std::size_t countPlane, typename O::T old,
                                                           typename O::T now) {
     const auto leaving = O::andnot(now, old);
     auto carry = O::xor_(old, now);
@@ -133,7 +133,7 @@ PACKED_TARGET std::array<std::int64_t, 2> stepOf(const PlaneShape& shape, const 
 
 // Bit-sliced comparison of the Bits-bit numbers `x` with the constant `k`: greater and equal.
 template <class O, int Bits>
-PACKED_TARGET [[gnu::always_inline]] inline void compareWith(const typename O::T* x, int k, typename O::T& greater,
+PACKED_TARGET __attribute__((always_inline)) inline void compareWith(const typename O::T* x, int k, typename O::T& greater,
                                                             typename O::T& equal) {
     greater = O::zero();
     equal = O::ones();
@@ -149,7 +149,7 @@ PACKED_TARGET [[gnu::always_inline]] inline void compareWith(const typename O::T
 
 // The same for two numbers.
 template <class O, int Bits>
-PACKED_TARGET [[gnu::always_inline]] inline void compareBoth(const typename O::T* x, const typename O::T* y,
+PACKED_TARGET __attribute__((always_inline)) inline void compareBoth(const typename O::T* x, const typename O::T* y,
                                                             typename O::T& greater, typename O::T& equal) {
     greater = O::zero();
     equal = O::ones();
@@ -161,7 +161,7 @@ PACKED_TARGET [[gnu::always_inline]] inline void compareBoth(const typename O::T
 
 // 2x + y, Bits + 2 bits, of two Bits-bit numbers.
 template <class O, int Bits>
-PACKED_TARGET [[gnu::always_inline]] inline void twicePlus(const typename O::T* x, const typename O::T* y,
+PACKED_TARGET __attribute__((always_inline)) inline void twicePlus(const typename O::T* x, const typename O::T* y,
                                                           typename O::T* sum) {
     sum[0] = y[0];
     auto carry = O::zero();

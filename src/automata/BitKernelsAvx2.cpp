@@ -8,7 +8,7 @@ namespace automata::detail {
 namespace {
 
 #define PACKED_TARGET __attribute__((target("avx2")))
-#define PACKED_OP PACKED_TARGET [[gnu::always_inline]] static inline
+#define PACKED_OP PACKED_TARGET __attribute__((always_inline)) static inline
 
 struct Avx2Words {
     using T = __m256i;

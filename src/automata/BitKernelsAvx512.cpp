@@ -15,7 +15,7 @@ namespace automata::detail {
 namespace {
 
 #define PACKED_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vpopcntdq")))
-#define PACKED_OP PACKED_TARGET [[gnu::always_inline]] static inline
+#define PACKED_OP PACKED_TARGET __attribute__((always_inline)) static inline
 
 struct Avx512Words {
     using T = __m512i;
