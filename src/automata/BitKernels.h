@@ -60,20 +60,77 @@ PACKED_TARGET __attribute__((always_inline)) inline void pushCount(Word* count, 
     }
 }
 
+// The rule's tables as vectors, for select().
+template <class O>
+struct Selection {
+    typename O::T deadA[5], deadD[5], aliveA[5], aliveD[5];
+
+    PACKED_TARGET explicit Selection(const BlockTables& t) {
+        for (int k = 0; k < 5; ++k) {
+            deadA[k] = O::set1(t.dead[2 * k]);
+            deadD[k] = O::set1(t.dead[2 * k] ^ t.dead[2 * k + 1]);
+            aliveA[k] = O::set1(t.alive[2 * k]);
+            aliveD[k] = O::set1(t.alive[2 * k] ^ t.alive[2 * k + 1]);
+        }
+    }
+};
+
+// The next states of one vector of row r at word i from the triples of the rows around it,
+// written (and pushed into the history's counts with Bits above 0) and counted.
+template <class O, int States, int Bits>
+PACKED_TARGET __attribute__((always_inline)) inline void cellsAt(const Selection<O>& sel, const Triple<O>& up,
+                                                                const Triple<O>& mid, const Triple<O>& down,
+                                                                typename O::T mask, const StepPlanes& p,
+                                                                std::size_t words, int r, int i,
+                                                                typename O::Acc& count0, typename O::Acc& count1) {
+    using T = typename O::T;
+    // The block count, 0..9, as the bits t0..t3: the three triples' bits 0 added, then their
+    // bits 1 with the carry.
+    const T t0 = O::xor3(up.s0, mid.s0, down.s0);
+    const T k = O::maj(up.s0, mid.s0, down.s0);
+    const T p1 = O::xor3(up.s1, mid.s1, down.s1);
+    const T q = O::maj(up.s1, mid.s1, down.s1);
+    const T t1 = O::xor_(p1, k);
+    const T c2 = O::and_(p1, k);
+    const T t2 = O::xor_(q, c2);
+    const T t3 = O::and_(q, c2);
+    const std::ptrdiff_t at = r * p.outStride + i;
+    const std::size_t countAt = static_cast<std::size_t>(r) * words + static_cast<std::size_t>(i);
+    if constexpr (States == 2) {
+        const T dead = select<O>(sel.deadA, sel.deadD, t0, t1, t2, t3);
+        const T alive = select<O>(sel.aliveA, sel.aliveD, t0, t1, t2, t3);
+        const T next = O::and_(O::mux(mid.c, dead, alive), mask);
+        Word* out = p.out[0] + at;
+        if constexpr (Bits > 0) pushCount<O, Bits>(p.counts[0] + countAt, p.countPlane, O::load(out), next);
+        O::store(out, next);
+        count0 = O::addCount(count0, next);
+    } else {
+        // A resting cell has no excited bit of its own in the block, so its block count is its
+        // neighbours'.
+        const T refractory = O::load(p.in[1] + r * p.inStride + i);
+        const T resting = O::andnot(O::or_(mid.c, refractory), mask);
+        const T fires = O::and_(resting, select<O>(sel.deadA, sel.deadD, t0, t1, t2, t3));
+        const T tired = O::and_(mid.c, mask);
+        Word* out0 = p.out[0] + at;
+        Word* out1 = p.out[1] + at;
+        if constexpr (Bits > 0) {
+            pushCount<O, Bits>(p.counts[0] + countAt, p.countPlane, O::load(out0), fires);
+            pushCount<O, Bits>(p.counts[1] + countAt, p.countPlane, O::load(out1), tired);
+        }
+        O::store(out0, fires);
+        O::store(out1, tired);
+        count0 = O::addCount(count0, fires);
+        count1 = O::addCount(count1, tired);
+    }
+}
+
 template <class O, int States, int Bits>
 PACKED_TARGET std::array<std::int64_t, 2> stepOf(const PlaneShape& shape, const StepPlanes& p, const BlockTables& t) {
     using T = typename O::T;
     constexpr int L = O::kWords;
-    T deadA[5], deadD[5], aliveA[5], aliveD[5];
-    for (int k = 0; k < 5; ++k) {
-        deadA[k] = O::set1(t.dead[2 * k]);
-        deadD[k] = O::set1(t.dead[2 * k] ^ t.dead[2 * k + 1]);
-        aliveA[k] = O::set1(t.alive[2 * k]);
-        aliveD[k] = O::set1(t.alive[2 * k] ^ t.alive[2 * k + 1]);
-    }
+    const Selection<O> sel(t);
     const int rows = shape.rows;
     const std::ptrdiff_t inStride = p.inStride;
-    const std::ptrdiff_t outStride = p.outStride;
     const std::size_t words = static_cast<std::size_t>(shape.words);
     typename O::Acc count0 = O::zeroAcc();
     typename O::Acc count1 = O::zeroAcc();
@@ -87,43 +144,7 @@ PACKED_TARGET std::array<std::int64_t, 2> stepOf(const PlaneShape& shape, const 
         for (int r = 0; r < rows; ++r) {
             const int below = r + 1 == rows ? 0 : r + 1;
             const Triple<O> down = tripleAt<O>(in0 + below * inStride);
-            // The block count, 0..9, as the bits t0..t3: the three triples' bits 0 added,
-            // then their bits 1 with the carry.
-            const T t0 = O::xor3(up.s0, mid.s0, down.s0);
-            const T k = O::maj(up.s0, mid.s0, down.s0);
-            const T p1 = O::xor3(up.s1, mid.s1, down.s1);
-            const T q = O::maj(up.s1, mid.s1, down.s1);
-            const T t1 = O::xor_(p1, k);
-            const T c2 = O::and_(p1, k);
-            const T t2 = O::xor_(q, c2);
-            const T t3 = O::and_(q, c2);
-            const std::ptrdiff_t at = r * outStride + i;
-            if constexpr (States == 2) {
-                const T dead = select<O>(deadA, deadD, t0, t1, t2, t3);
-                const T alive = select<O>(aliveA, aliveD, t0, t1, t2, t3);
-                const T next = O::and_(O::mux(mid.c, dead, alive), mask);
-                Word* out = p.out[0] + at;
-                if constexpr (Bits > 0) pushCount<O, Bits>(p.counts[0] + r * words + i, p.countPlane, O::load(out), next);
-                O::store(out, next);
-                count0 = O::addCount(count0, next);
-            } else {
-                // A resting cell has no excited bit of its own in the block, so its block count
-                // is its neighbours'.
-                const T refractory = O::load(p.in[1] + r * inStride + i);
-                const T resting = O::andnot(O::or_(mid.c, refractory), mask);
-                const T fires = O::and_(resting, select<O>(deadA, deadD, t0, t1, t2, t3));
-                const T tired = O::and_(mid.c, mask);
-                Word* out0 = p.out[0] + at;
-                Word* out1 = p.out[1] + at;
-                if constexpr (Bits > 0) {
-                    pushCount<O, Bits>(p.counts[0] + r * words + i, p.countPlane, O::load(out0), fires);
-                    pushCount<O, Bits>(p.counts[1] + r * words + i, p.countPlane, O::load(out1), tired);
-                }
-                O::store(out0, fires);
-                O::store(out1, tired);
-                count0 = O::addCount(count0, fires);
-                count1 = O::addCount(count1, tired);
-            }
+            cellsAt<O, States, Bits>(sel, up, mid, down, mask, p, words, r, i, count0, count1);
             up = mid;
             mid = down;
         }
@@ -174,95 +195,141 @@ PACKED_TARGET __attribute__((always_inline)) inline void twicePlus(const typenam
     sum[Bits + 1] = carry;
 }
 
+// The choice of row r of a Life-like lattice.
 template <class O, int Bits>
-PACKED_TARGET void chooseLife(ChoiceKind kind, int tau, const PlaneShape& shape, const ChoicePlanes& p) {
+PACKED_TARGET __attribute__((always_inline)) inline void chooseLifeRow(ChoiceKind kind, int tau, const PlaneShape& shape,
+                                                                      const ChoicePlanes& p, int r) {
     using T = typename O::T;
     constexpr int L = O::kWords;
     const std::size_t words = static_cast<std::size_t>(shape.words);
     const int half = tau / 2;
     const bool even = tau % 2 == 0;
-    for (int r = 0; r < shape.rows; ++r) {
-        const std::size_t row = static_cast<std::size_t>(r) * words;
-        Word* out = p.out[0] + r * p.outStride;
-        for (std::size_t i = 0; i < words; i += L) {
-            const T mask = O::load(p.tailMask + i);
-            T c[Bits];
-            for (int b = 0; b < Bits; ++b) c[b] = O::load(p.counts[0] + b * p.countPlane + row + i);
-            const T newest = O::load(p.newest[0] + row + i);
-            T chosen;
-            if (kind == ChoiceKind::kMost || kind == ChoiceKind::kLeast) {
-                T greater, equal;
-                compareWith<O, Bits>(c, half, greater, equal);
-                // Twice the count against tau: above half wins for the most frequent state,
-                // below it for the least; exactly half (an even tau) keeps the newest entry.
-                const T tie = even ? equal : O::zero();
-                const T wins = kind == ChoiceKind::kMost ? greater : O::andnot(O::or_(greater, tie), O::ones());
-                chosen = O::or_(wins, O::and_(tie, newest));
-            } else if (kind == ChoiceKind::kEven) {
-                chosen = O::andnot(c[0], O::ones());
-            } else {
-                chosen = newest;
-            }
-            O::store(out + i, O::and_(chosen, mask));
+    const std::size_t row = static_cast<std::size_t>(r) * words;
+    Word* out = p.out[0] + r * p.outStride;
+    for (std::size_t i = 0; i < words; i += L) {
+        const T mask = O::load(p.tailMask + i);
+        T c[Bits];
+        for (int b = 0; b < Bits; ++b) c[b] = O::load(p.counts[0] + b * p.countPlane + row + i);
+        const T newest = O::load(p.newest[0] + row + i);
+        T chosen;
+        if (kind == ChoiceKind::kMost || kind == ChoiceKind::kLeast) {
+            T greater, equal;
+            compareWith<O, Bits>(c, half, greater, equal);
+            // Twice the count against tau: above half wins for the most frequent state, below
+            // it for the least; exactly half (an even tau) keeps the newest entry.
+            const T tie = even ? equal : O::zero();
+            const T wins = kind == ChoiceKind::kMost ? greater : O::andnot(O::or_(greater, tie), O::ones());
+            chosen = O::or_(wins, O::and_(tie, newest));
+        } else if (kind == ChoiceKind::kEven) {
+            chosen = O::andnot(c[0], O::ones());
+        } else {
+            chosen = newest;
         }
+        O::store(out + i, O::and_(chosen, mask));
     }
 }
 
+// The choice of row r of the excitable medium.
 template <class O, int Bits>
-PACKED_TARGET void chooseExcitable(ChoiceKind kind, int tau, const PlaneShape& shape, const ChoicePlanes& p) {
+PACKED_TARGET __attribute__((always_inline)) inline void chooseExcitableRow(ChoiceKind kind, int tau,
+                                                                           const PlaneShape& shape,
+                                                                           const ChoicePlanes& p, int r) {
     using T = typename O::T;
     constexpr int L = O::kWords;
     const std::size_t words = static_cast<std::size_t>(shape.words);
     // All three counts equal happens only when tau is a multiple of 3, at tau / 3 each.
     const bool ties = tau % 3 == 0;
     const int third = tau / 3;
-    for (int r = 0; r < shape.rows; ++r) {
-        const std::size_t row = static_cast<std::size_t>(r) * words;
-        Word* outExcited = p.out[0] + r * p.outStride;
-        Word* outRefractory = p.out[1] + r * p.outStride;
-        for (std::size_t i = 0; i < words; i += L) {
+    const std::size_t row = static_cast<std::size_t>(r) * words;
+    Word* outExcited = p.out[0] + r * p.outStride;
+    Word* outRefractory = p.out[1] + r * p.outStride;
+    for (std::size_t i = 0; i < words; i += L) {
+        const T mask = O::load(p.tailMask + i);
+        T c1[Bits], c2[Bits];
+        for (int b = 0; b < Bits; ++b) {
+            c1[b] = O::load(p.counts[0] + b * p.countPlane + row + i);
+            c2[b] = O::load(p.counts[1] + b * p.countPlane + row + i);
+        }
+        T excited = O::zero();
+        T refractory = O::zero();
+        if (kind != ChoiceKind::kRest) {
+            // With c0 = tau - c1 - c2: c1 against c0 is 2 c1 + c2 against tau, c2 against c0 is
+            // c1 + 2 c2 against tau.
+            T x[Bits + 2], y[Bits + 2];
+            twicePlus<O, Bits>(c1, c2, x);
+            twicePlus<O, Bits>(c2, c1, y);
+            T xAbove, xEqual, yAbove, yEqual, twoAbove, twoEqual;
+            compareWith<O, Bits + 2>(x, tau, xAbove, xEqual);
+            compareWith<O, Bits + 2>(y, tau, yAbove, yEqual);
+            compareBoth<O, Bits>(c2, c1, twoAbove, twoEqual);
+            if (kind == ChoiceKind::kMost) {
+                // Excited beats rest, refractory beats the better of the two; ties go down.
+                refractory = O::and_(yAbove, twoAbove);
+                excited = O::andnot(refractory, xAbove);
+            } else {
+                const T xBelow = O::andnot(O::or_(xAbove, xEqual), O::ones());
+                const T yBelow = O::andnot(O::or_(yAbove, yEqual), O::ones());
+                const T twoBelow = O::andnot(O::or_(twoAbove, twoEqual), O::ones());
+                refractory = O::and_(yBelow, twoBelow);
+                excited = O::andnot(refractory, xBelow);
+            }
+        }
+        if (ties) {
+            T g1, e1, g2, e2;
+            compareWith<O, Bits>(c1, third, g1, e1);
+            compareWith<O, Bits>(c2, third, g2, e2);
+            const T undecided = O::and_(e1, e2);
+            excited = O::mux(undecided, excited, O::load(p.newest[0] + row + i));
+            refractory = O::mux(undecided, refractory, O::load(p.newest[1] + row + i));
+        }
+        O::store(outExcited + i, O::and_(excited, mask));
+        O::store(outRefractory + i, O::and_(refractory, mask));
+    }
+}
+
+template <class O, int States, int Bits>
+PACKED_TARGET __attribute__((always_inline)) inline void chooseRow(ChoiceKind kind, int tau, const PlaneShape& shape,
+                                                                  const ChoicePlanes& p, int r) {
+    if constexpr (States == 2)
+        chooseLifeRow<O, Bits>(kind, tau, shape, p, r);
+    else
+        chooseExcitableRow<O, Bits>(kind, tau, shape, p, r);
+}
+
+// A step with memory in one pass over the rows: each row is chosen two rows ahead of the row
+// stepped, so that its counts are still in the nearest cache when the step pushes its new states
+// into them. `c.out` are the planes `p.in` reads. Row by row, the triple sums of the rows around
+// each are taken again for every row: memory, not arithmetic, bounds this step.
+template <class O, int States, int Bits>
+PACKED_TARGET std::array<std::int64_t, 2> stepChoosingOf(ChoiceKind kind, int tau, const PlaneShape& shape,
+                                                         const ChoicePlanes& c, const StepPlanes& p,
+                                                         const BlockTables& t) {
+    using T = typename O::T;
+    constexpr int L = O::kWords;
+    const Selection<O> sel(t);
+    const int rows = shape.rows;
+    const std::size_t words = static_cast<std::size_t>(shape.words);
+    auto choose = [&](int r) PACKED_TARGET {
+        chooseRow<O, States, Bits>(kind, tau, shape, c, r);
+        guardRow(c.out[0] + r * c.outStride, shape.columns);
+    };
+    choose(rows - 1);
+    choose(0);
+    choose(1);
+    typename O::Acc count0 = O::zeroAcc();
+    typename O::Acc count1 = O::zeroAcc();
+    for (int r = 0; r < rows; ++r) {
+        if (r + 2 < rows - 1) choose(r + 2);
+        const Word* up = p.in[0] + (r == 0 ? rows - 1 : r - 1) * p.inStride;
+        const Word* mid = p.in[0] + r * p.inStride;
+        const Word* down = p.in[0] + (r + 1 == rows ? 0 : r + 1) * p.inStride;
+        for (int i = 0; i < shape.words; i += L) {
             const T mask = O::load(p.tailMask + i);
-            T c1[Bits], c2[Bits];
-            for (int b = 0; b < Bits; ++b) {
-                c1[b] = O::load(p.counts[0] + b * p.countPlane + row + i);
-                c2[b] = O::load(p.counts[1] + b * p.countPlane + row + i);
-            }
-            T excited = O::zero();
-            T refractory = O::zero();
-            if (kind != ChoiceKind::kRest) {
-                // With c0 = tau - c1 - c2: c1 against c0 is 2 c1 + c2 against tau, c2 against c0
-                // is c1 + 2 c2 against tau.
-                T x[Bits + 2], y[Bits + 2];
-                twicePlus<O, Bits>(c1, c2, x);
-                twicePlus<O, Bits>(c2, c1, y);
-                T xAbove, xEqual, yAbove, yEqual, twoAbove, twoEqual;
-                compareWith<O, Bits + 2>(x, tau, xAbove, xEqual);
-                compareWith<O, Bits + 2>(y, tau, yAbove, yEqual);
-                compareBoth<O, Bits>(c2, c1, twoAbove, twoEqual);
-                if (kind == ChoiceKind::kMost) {
-                    // Excited beats rest, refractory beats the better of the two; ties go down.
-                    refractory = O::and_(yAbove, twoAbove);
-                    excited = O::andnot(refractory, xAbove);
-                } else {
-                    const T xBelow = O::andnot(O::or_(xAbove, xEqual), O::ones());
-                    const T yBelow = O::andnot(O::or_(yAbove, yEqual), O::ones());
-                    const T twoBelow = O::andnot(O::or_(twoAbove, twoEqual), O::ones());
-                    refractory = O::and_(yBelow, twoBelow);
-                    excited = O::andnot(refractory, xBelow);
-                }
-            }
-            if (ties) {
-                T g1, e1, g2, e2;
-                compareWith<O, Bits>(c1, third, g1, e1);
-                compareWith<O, Bits>(c2, third, g2, e2);
-                const T undecided = O::and_(e1, e2);
-                excited = O::mux(undecided, excited, O::load(p.newest[0] + row + i));
-                refractory = O::mux(undecided, refractory, O::load(p.newest[1] + row + i));
-            }
-            O::store(outExcited + i, O::and_(excited, mask));
-            O::store(outRefractory + i, O::and_(refractory, mask));
+            cellsAt<O, States, Bits>(sel, tripleAt<O>(up + i), tripleAt<O>(mid + i), tripleAt<O>(down + i), mask, p,
+                                     words, r, i, count0, count1);
         }
     }
+    return {O::total(count0), O::total(count1)};
 }
 
 template <class O, int States>
@@ -283,24 +350,22 @@ std::array<std::int64_t, 2> stepAny(int states, const PlaneShape& s, const StepP
     return states == 2 ? stepByBits<O, 2>(p.countBits, s, p, t) : stepByBits<O, 3>(p.countBits, s, p, t);
 }
 
+// By the number of count bits, which the loops over them unroll by.
+template <class O, int States, class Call>
+auto byBits(int bits, Call call) {
+    switch (bits) {
+    case 1: return call.template operator()<States, 1>();
+    case 2: return call.template operator()<States, 2>();
+    case 3: return call.template operator()<States, 3>();
+    case 4: return call.template operator()<States, 4>();
+    case 5: return call.template operator()<States, 5>();
+    default: return call.template operator()<States, 6>();
+    }
+}
+
 template <class O>
-void chooseAny(int states, ChoiceKind kind, int tau, const PlaneShape& s, const ChoicePlanes& p) {
-    if (states == 2) {
-        switch (p.countBits) {
-        case 1: return chooseLife<O, 1>(kind, tau, s, p);
-        case 2: return chooseLife<O, 2>(kind, tau, s, p);
-        case 3: return chooseLife<O, 3>(kind, tau, s, p);
-        case 4: return chooseLife<O, 4>(kind, tau, s, p);
-        case 5: return chooseLife<O, 5>(kind, tau, s, p);
-        default: return chooseLife<O, 6>(kind, tau, s, p);
-        }
-    }
-    switch (p.countBits) {
-    case 1: return chooseExcitable<O, 1>(kind, tau, s, p);
-    case 2: return chooseExcitable<O, 2>(kind, tau, s, p);
-    case 3: return chooseExcitable<O, 3>(kind, tau, s, p);
-    case 4: return chooseExcitable<O, 4>(kind, tau, s, p);
-    case 5: return chooseExcitable<O, 5>(kind, tau, s, p);
-    default: return chooseExcitable<O, 6>(kind, tau, s, p);
-    }
+std::array<std::int64_t, 2> stepChoosingAny(int states, ChoiceKind kind, int tau, const PlaneShape& s,
+                                            const ChoicePlanes& c, const StepPlanes& p, const BlockTables& t) {
+    auto call = [&]<int States, int Bits>() { return stepChoosingOf<O, States, Bits>(kind, tau, s, c, p, t); };
+    return states == 2 ? byBits<O, 2>(p.countBits, call) : byBits<O, 3>(p.countBits, call);
 }

@@ -51,7 +51,7 @@ struct Avx2Words {
 
 }  // namespace
 
-const PackedKernels kAvx2Kernels{stepAny<Avx2Words>, chooseAny<Avx2Words>};
+const PackedKernels kAvx2Kernels{stepAny<Avx2Words>, stepChoosingAny<Avx2Words>};
 
 }  // namespace automata::detail
 

@@ -52,7 +52,7 @@ struct Avx512Words {
 
 }  // namespace
 
-const PackedKernels kAvx512Kernels{stepAny<Avx512Words>, chooseAny<Avx512Words>};
+const PackedKernels kAvx512Kernels{stepAny<Avx512Words>, stepChoosingAny<Avx512Words>};
 
 }  // namespace automata::detail
 

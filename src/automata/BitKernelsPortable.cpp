@@ -37,6 +37,6 @@ struct Words64 {
 
 }  // namespace
 
-const PackedKernels kPortableKernels{stepAny<Words64>, chooseAny<Words64>};
+const PackedKernels kPortableKernels{stepAny<Words64>, stepChoosingAny<Words64>};
 
 }  // namespace automata::detail

@@ -48,9 +48,10 @@ std::array<std::int64_t, 2> packedStep(PackedPath path, int states, const PlaneS
     return kernelsOf(path).step(states, shape, planes, tables);
 }
 
-void packedChoice(PackedPath path, int states, ChoiceKind kind, int tau, const PlaneShape& shape,
-                  const ChoicePlanes& planes) {
-    kernelsOf(path).choose(states, kind, tau, shape, planes);
+std::array<std::int64_t, 2> packedStepChoosing(PackedPath path, int states, ChoiceKind kind, int tau,
+                                               const PlaneShape& shape, const ChoicePlanes& choice,
+                                               const StepPlanes& planes, const BlockTables& tables) {
+    return kernelsOf(path).stepChoosing(states, kind, tau, shape, choice, planes, tables);
 }
 
 }  // namespace automata

@@ -96,7 +96,8 @@ enum class ChoiceKind {
 };
 
 /// The planes of one choice: the counts and newest entries of the history (rows of `words`
-/// words), and the state planes the choice writes (guarded rows).
+/// words), and the state planes the choice writes (guarded rows). With three states, all three
+/// counts equal keeps the newest entry whatever the kind.
 struct ChoicePlanes {
     std::array<const Word*, 2> counts{};
     std::size_t countPlane = 0;
@@ -107,6 +108,18 @@ struct ChoicePlanes {
     const Word* tailMask = nullptr;
 };
 
+/// Puts the wrapped-around bits beside a row of a plane the step reads neighbours from: before
+/// it, in bit 63, the bit of its last column (the left neighbour of column 0); right after its
+/// last column, the bit of column 0. The kernels' shifts then wrap the torus round.
+inline void guardRow(Word* row, int columns) {
+    const int last = columns - 1;
+    const Word first = row[0] & 1;
+    row[-1] = ((row[last / kWordBits] >> (last % kWordBits)) & 1) << 63;
+    Word& after = row[columns / kWordBits];
+    const int bit = columns % kWordBits;
+    after = (after & ~(Word{1} << bit)) | (first << bit);
+}
+
 /// One step of a lattice with `states` (2 or 3) states by the bit-sliced kernels of `path`:
 /// Life-like (`tables.dead` and `alive`), or excitable (a resting cell fires by `tables.dead`,
 /// an excited one turns refractory, every other one rests). Answers how many cells each
@@ -114,10 +127,11 @@ struct ChoicePlanes {
 std::array<std::int64_t, 2> packedStep(PackedPath path, int states, const PlaneShape& shape, const StepPlanes& planes,
                                        const BlockTables& tables);
 
-/// Writes every cell's choice from its history of depth `tau`. With three states, all three
-/// counts equal keeps the newest entry whatever the kind.
-void packedChoice(PackedPath path, int states, ChoiceKind kind, int tau, const PlaneShape& shape,
-                  const ChoicePlanes& planes);
+/// A step with memory: the choice of `choice.out` (which `planes.in` then read) from the history,
+/// then the step of packedStep writing into the oldest entries, in one pass over the rows.
+std::array<std::int64_t, 2> packedStepChoosing(PackedPath path, int states, ChoiceKind kind, int tau,
+                                               const PlaneShape& shape, const ChoicePlanes& choice,
+                                               const StepPlanes& planes, const BlockTables& tables);
 
 /// Bits the counts of a history of depth `tau` need.
 constexpr int countBitsFor(int tau) {
@@ -128,10 +142,11 @@ constexpr int countBitsFor(int tau) {
 
 namespace detail {
 
-/// The kernels of one path, which packedStep and packedChoice dispatch to.
+/// The kernels of one path, which packedStep and packedStepChoosing dispatch to.
 struct PackedKernels {
     std::array<std::int64_t, 2> (*step)(int states, const PlaneShape&, const StepPlanes&, const BlockTables&);
-    void (*choose)(int states, ChoiceKind, int tau, const PlaneShape&, const ChoicePlanes&);
+    std::array<std::int64_t, 2> (*stepChoosing)(int states, ChoiceKind, int tau, const PlaneShape&, const ChoicePlanes&,
+                                                const StepPlanes&, const BlockTables&);
 };
 
 extern const PackedKernels kPortableKernels;

@@ -97,11 +97,12 @@ public:
             population = packedStep(path, States, shape_, planes, tables_);
             current_ = 1 - current_;
         } else {
-            int target = 0;
             if (times_ < tau_ - 1) {
                 // Still filling: a plain step, recorded as entry times + 1.
                 if (gridSlot_ >= 0) copySlotToGrid(gridSlot_);
-                target = physical(times_ + 1);
+                const int target = physical(times_ + 1);
+                population = packedStep(path, States, shape_, intoSlot(stepFrom(grids_[0]), target), tables_);
+                gridSlot_ = target;
             } else {
                 ChoicePlanes choice;
                 for (int k = 0; k < kPlanes; ++k) {
@@ -113,21 +114,17 @@ public:
                 choice.countBits = bits_;
                 choice.outStride = shape_.guardedStride();
                 choice.tailMask = tailMask_.data();
-                packedChoice(path, States, kind_, tau_, shape_, choice);
+                StepPlanes planes;
+                for (int k = 0; k < kPlanes; ++k) planes.in[k] = rowZero(grids_[0], k);
+                planes.inStride = shape_.guardedStride();
+                planes.tailMask = tailMask_.data();
                 // The oldest entry leaves; its slot takes the new states.
-                target = start_;
+                const int target = start_;
+                population = packedStepChoosing(path, States, kind_, tau_, shape_, choice, intoSlot(planes, target),
+                                                tables_);
+                gridSlot_ = target;
                 start_ = (start_ + 1) % tau_;
             }
-            StepPlanes planes = stepFrom(grids_[0]);
-            for (int k = 0; k < kPlanes; ++k) {
-                planes.out[k] = history_.data() + slotOffset(target, k);
-                planes.counts[k] = countPlane(k);
-            }
-            planes.outStride = shape_.words;
-            planes.countPlane = shape_.planeWords();
-            planes.countBits = bits_;
-            population = packedStep(path, States, shape_, planes, tables_);
-            gridSlot_ = target;
         }
         const auto cells = static_cast<std::int64_t>(shape_.columns) * shape_.rows;
         std::int64_t rest = cells;
@@ -217,19 +214,20 @@ private:
         return planes;
     }
 
-    // Before each row, the bit of its last column (the left neighbour of column 0); after its
-    // last column, the bit of column 0. The kernels' shifts then wrap the torus round.
     void setGuards(Word* plane) {
-        const int columns = shape_.columns;
-        const int last = columns - 1;
-        for (int r = 0; r < shape_.rows; ++r) {
-            Word* row = plane + r * shape_.guardedStride();
-            const Word first = row[0] & 1;
-            row[-1] = ((row[last / kWordBits] >> (last % kWordBits)) & 1) << 63;
-            Word& after = row[columns / kWordBits];
-            const int bit = columns % kWordBits;
-            after = (after & ~(Word{1} << bit)) | (first << bit);
+        for (int r = 0; r < shape_.rows; ++r) guardRow(plane + r * shape_.guardedStride(), shape_.columns);
+    }
+
+    // `planes` writing into history slot `slot`, keeping the counts.
+    StepPlanes intoSlot(StepPlanes planes, int slot) {
+        for (int k = 0; k < kPlanes; ++k) {
+            planes.out[k] = history_.data() + slotOffset(slot, k);
+            planes.counts[k] = countPlane(k);
         }
+        planes.outStride = shape_.words;
+        planes.countPlane = shape_.planeWords();
+        planes.countBits = bits_;
+        return planes;
     }
 
     void writeGrid(Planes& set, const Grid& grid) {
