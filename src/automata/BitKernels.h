@@ -6,7 +6,8 @@
 // `O` gives: T (a vector of kWords words), load, store, set1, zero, ones, and_, or_, xor_,
 // andnot(a, b) = ~a & b, west(c, p) / east(c, p) (every bit's neighbour to the left / right,
 // from the words around p, which hold c), xor3, maj (the majority of three), mux(s, a, b)
-// (b where s, else a), xorAnd(a, b, c) = a ^ (b & c), andXor(a, b, c) = a & (b ^ c), and a population count accumulated in Acc: addCount, total.
+// (b where s, else a), xorAnd(a, b, c) = a ^ (b & c), andXor(a, b, c) = a & (b ^ c), orAnd(a, b, c) =
+// a | (b & c), andXnor(a, b, c) = a & ~(b ^ c), and a population count accumulated in Acc: addCount, total.
 
 // It is included after automata/BitPlanes.h, whose names it uses, and includes nothing itself.
 #ifndef PACKED_TARGET
@@ -162,7 +163,7 @@ PACKED_TARGET __attribute__((always_inline)) inline void compareWith(const typen
         if ((k >> b) & 1) {
             equal = O::and_(equal, x[b]);
         } else {
-            greater = O::or_(greater, O::and_(equal, x[b]));
+            greater = O::orAnd(greater, equal, x[b]);
             equal = O::andnot(x[b], equal);
         }
     }
@@ -175,8 +176,8 @@ PACKED_TARGET __attribute__((always_inline)) inline void compareBoth(const typen
     greater = O::zero();
     equal = O::ones();
     for (int b = Bits - 1; b >= 0; --b) {
-        greater = O::or_(greater, O::and_(equal, O::andnot(y[b], x[b])));
-        equal = O::andnot(O::xor_(x[b], y[b]), equal);
+        greater = O::orAnd(greater, equal, O::andnot(y[b], x[b]));
+        equal = O::andXnor(equal, x[b], y[b]);
     }
 }
 
@@ -252,6 +253,7 @@ PACKED_TARGET __attribute__((always_inline)) inline void chooseExcitableRow(Choi
         }
         T excited = O::zero();
         T refractory = O::zero();
+        T undecided = O::zero();
         if (kind != ChoiceKind::kRest) {
             // With c0 = tau - c1 - c2: c1 against c0 is 2 c1 + c2 against tau, c2 against c0 is
             // c1 + 2 c2 against tau.
@@ -273,12 +275,15 @@ PACKED_TARGET __attribute__((always_inline)) inline void chooseExcitableRow(Choi
                 refractory = O::and_(yBelow, twoBelow);
                 excited = O::andnot(refractory, xBelow);
             }
-        }
-        if (ties) {
+            // 2 c1 + c2 = c1 + 2 c2 = tau exactly when c1 = c2 = c0.
+            undecided = O::and_(xEqual, yEqual);
+        } else if (ties) {
             T g1, e1, g2, e2;
             compareWith<O, Bits>(c1, third, g1, e1);
             compareWith<O, Bits>(c2, third, g2, e2);
-            const T undecided = O::and_(e1, e2);
+            undecided = O::and_(e1, e2);
+        }
+        if (ties) {
             excited = O::mux(undecided, excited, O::load(p.newest[0] + row + i));
             refractory = O::mux(undecided, refractory, O::load(p.newest[1] + row + i));
         }

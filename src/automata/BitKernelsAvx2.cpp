@@ -30,6 +30,8 @@ struct Avx2Words {
     PACKED_OP T mux(T s, T a, T b) { return xor_(a, and_(xor_(a, b), s)); }
     PACKED_OP T xorAnd(T a, T b, T c) { return xor_(a, and_(b, c)); }
     PACKED_OP T andXor(T a, T b, T c) { return and_(a, xor_(b, c)); }
+    PACKED_OP T orAnd(T a, T b, T c) { return or_(a, and_(b, c)); }
+    PACKED_OP T andXnor(T a, T b, T c) { return andnot(xor_(b, c), a); }
     PACKED_OP Acc zeroAcc() { return zero(); }
     // Bytes counted by a nibble table, summed into the four 64-bit lanes.
     PACKED_OP Acc addCount(Acc acc, T v) {

@@ -28,6 +28,8 @@ struct Words64 {
     static T mux(T s, T a, T b) { return a ^ ((a ^ b) & s); }
     static T xorAnd(T a, T b, T c) { return a ^ (b & c); }
     static T andXor(T a, T b, T c) { return a & (b ^ c); }
+    static T orAnd(T a, T b, T c) { return a | (b & c); }
+    static T andXnor(T a, T b, T c) { return a & ~(b ^ c); }
     static Acc zeroAcc() { return 0; }
     static Acc addCount(Acc acc, T v) { return acc + std::popcount(v); }
     static std::int64_t total(Acc acc) { return acc; }

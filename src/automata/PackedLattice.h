@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace automata {
@@ -73,7 +74,7 @@ public:
             for (int k = 0; k < kPlanes; ++k) {
                 Word* slot = slotPlane(entry, k);
                 for (int r = 0; r < shape_.rows; ++r)
-                    packRow(layer[r], static_cast<Cell>(k + 1), slot + static_cast<std::size_t>(r) * shape_.words);
+                    packRow(layer[r], k, slot + static_cast<std::size_t>(r) * shape_.words);
                 addToCounts(slot, k);
             }
         }
@@ -234,7 +235,7 @@ private:
         for (int k = 0; k < kPlanes; ++k) {
             Word* plane = rowZero(set, k);
             for (int r = 0; r < shape_.rows; ++r)
-                packRow(grid[r], static_cast<Cell>(k + 1), plane + r * shape_.guardedStride());
+                packRow(grid[r], k, plane + r * shape_.guardedStride());
         }
     }
 
@@ -248,18 +249,44 @@ private:
         }
     }
 
-    // The bits of the cells of `cells` that hold `state`, into the row's words.
-    void packRow(const Cell* cells, Cell state, Word* words) const {
-        for (int w = 0; w * kWordBits < shape_.columns; ++w) {
+    // The bits of the cells of `cells` that hold state k + 1, into the row's words. The codes
+    // are 0..States-1, so state 1 is the odd codes and state 2 the codes with bit 1 set: eight
+    // cells at a time, each byte's bit gathered by one multiplication into a byte of bits.
+    void packRow(const Cell* cells, int k, Word* words) const {
+        const int columns = shape_.columns;
+        const int shift = States == 3 ? k : 0;
+        for (int w = 0; w * kWordBits < columns; ++w) {
             Word bits = 0;
-            const int end = std::min(kWordBits, shape_.columns - w * kWordBits);
-            for (int b = 0; b < end; ++b) bits |= Word{cells[w * kWordBits + b] == state} << b;
+            const int base = w * kWordBits;
+            const int end = std::min(kWordBits, columns - base);
+            int b = 0;
+            for (; b + 8 <= end; b += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, cells + base + b, sizeof eight);
+                const std::uint64_t lows = (eight >> shift) & 0x0101010101010101ULL;
+                bits |= ((lows * 0x0102040810204080ULL) >> 56) << b;
+            }
+            for (; b < end; ++b) bits |= Word{(static_cast<unsigned>(cells[base + b]) >> shift & 1u) != 0} << b;
             words[w] = bits;
         }
     }
 
+    // Eight bits of a plane as eight bytes 0 or 1.
+    static std::uint64_t spread(unsigned eight) {
+        const std::uint64_t each = (eight * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+        return ((each + 0x00406070787C7E7FULL) & 0x8080808080808080ULL) >> 7;
+    }
+
     void unpackRow(const std::array<const Word*, 2>& row, Cell* cells) const {
-        for (int c = 0; c < shape_.columns; ++c) {
+        const int columns = shape_.columns;
+        int c = 0;
+        for (; c + 8 <= columns; c += 8) {
+            std::uint64_t eight = 0;
+            for (int k = 0; k < kPlanes; ++k)
+                eight |= spread(static_cast<unsigned>(row[k][c / kWordBits] >> (c % kWordBits)) & 0xFFu) * (k + 1);
+            std::memcpy(cells + c, &eight, sizeof eight);
+        }
+        for (; c < columns; ++c) {
             Cell state = 0;
             for (int k = 0; k < kPlanes; ++k)
                 if ((row[k][c / kWordBits] >> (c % kWordBits)) & 1) state = static_cast<Cell>(k + 1);
