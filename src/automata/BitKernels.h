@@ -301,10 +301,20 @@ PACKED_TARGET __attribute__((always_inline)) inline void chooseRow(ChoiceKind ki
         chooseExcitableRow<O, Bits>(kind, tau, shape, p, r);
 }
 
+// The triple sums of row r of plane `in` into `into`: bit 0 of every sum, then bit 1.
+template <class O>
+PACKED_TARGET __attribute__((always_inline)) inline void takeSums(const Word* row, int words, Word* into) {
+    for (int i = 0; i < words; i += O::kWords) {
+        const Triple<O> t = tripleAt<O>(row + i);
+        O::store(into + i, t.s0);
+        O::store(into + words + i, t.s1);
+    }
+}
+
 // A step with memory in one pass over the rows: each row is chosen two rows ahead of the row
 // stepped, so that its counts are still in the nearest cache when the step pushes its new states
-// into them. `c.out` are the planes `p.in` reads. Row by row, the triple sums of the rows around
-// each are taken again for every row: memory, not arithmetic, bounds this step.
+// into them. `c.out` are the planes `p.in` reads. Each row's triple sums are taken once, into
+// `p.scratch`, and serve the rows above, at and below it.
 template <class O, int States, int Bits>
 PACKED_TARGET std::array<std::int64_t, 2> stepChoosingOf(ChoiceKind kind, int tau, const PlaneShape& shape,
                                                          const ChoicePlanes& c, const StepPlanes& p,
@@ -313,26 +323,36 @@ PACKED_TARGET std::array<std::int64_t, 2> stepChoosingOf(ChoiceKind kind, int ta
     constexpr int L = O::kWords;
     const Selection<O> sel(t);
     const int rows = shape.rows;
-    const std::size_t words = static_cast<std::size_t>(shape.words);
+    const int wordCount = shape.words;
+    const std::size_t words = static_cast<std::size_t>(wordCount);
     auto choose = [&](int r) PACKED_TARGET {
         chooseRow<O, States, Bits>(kind, tau, shape, c, r);
         guardRow(c.out[0] + r * c.outStride, shape.columns);
     };
+    auto rowOf = [&](int r) { return p.in[0] + r * p.inStride; };
     choose(rows - 1);
     choose(0);
     choose(1);
+    Word* sums[3] = {p.scratch, p.scratch + 2 * words, p.scratch + 4 * words};
+    takeSums<O>(rowOf(rows - 1), wordCount, sums[0]);
+    takeSums<O>(rowOf(0), wordCount, sums[1]);
     typename O::Acc count0 = O::zeroAcc();
     typename O::Acc count1 = O::zeroAcc();
     for (int r = 0; r < rows; ++r) {
         if (r + 2 < rows - 1) choose(r + 2);
-        const Word* up = p.in[0] + (r == 0 ? rows - 1 : r - 1) * p.inStride;
-        const Word* mid = p.in[0] + r * p.inStride;
-        const Word* down = p.in[0] + (r + 1 == rows ? 0 : r + 1) * p.inStride;
-        for (int i = 0; i < shape.words; i += L) {
+        takeSums<O>(rowOf(r + 1 == rows ? 0 : r + 1), wordCount, sums[2]);
+        const Word* mid = rowOf(r);
+        for (int i = 0; i < wordCount; i += L) {
             const T mask = O::load(p.tailMask + i);
-            cellsAt<O, States, Bits>(sel, tripleAt<O>(up + i), tripleAt<O>(mid + i), tripleAt<O>(down + i), mask, p,
-                                     words, r, i, count0, count1);
+            const Triple<O> up{O::zero(), O::load(sums[0] + i), O::load(sums[0] + words + i)};
+            const Triple<O> at{O::load(mid + i), O::load(sums[1] + i), O::load(sums[1] + words + i)};
+            const Triple<O> down{O::zero(), O::load(sums[2] + i), O::load(sums[2] + words + i)};
+            cellsAt<O, States, Bits>(sel, up, at, down, mask, p, words, r, i, count0, count1);
         }
+        Word* const free = sums[0];
+        sums[0] = sums[1];
+        sums[1] = sums[2];
+        sums[2] = free;
     }
     return {O::total(count0), O::total(count1)};
 }

@@ -84,6 +84,8 @@ struct StepPlanes {
     std::size_t countPlane = 0;
     int countBits = 0;
     const Word* tailMask = nullptr;  ///< one row's words: the bits of real columns set
+    /// Six rows of words for a step with memory to keep triple sums in.
+    Word* scratch = nullptr;
 };
 
 /// The choices of a memory, as the kernels make them.

@@ -49,6 +49,7 @@ public:
         current_ = 0;
         history_ = {};
         counts_ = {};
+        scratch_ = {};
     }
 
     /// Packs a lattice with memory: its cells, counters, step count (at least 0) and `history`,
@@ -69,6 +70,7 @@ public:
         const std::size_t plane = shape_.planeWords();
         history_.assign(static_cast<std::size_t>(tau_) * kPlanes * plane, 0);
         counts_.assign(static_cast<std::size_t>(kPlanes) * static_cast<std::size_t>(bits_) * plane, 0);
+        scratch_.assign(6 * static_cast<std::size_t>(shape_.words), 0);
         for (int entry = 0; entry < tau_; ++entry) {
             const Grid& layer = history.layer(entry);
             for (int k = 0; k < kPlanes; ++k) {
@@ -119,6 +121,7 @@ public:
                 for (int k = 0; k < kPlanes; ++k) planes.in[k] = rowZero(grids_[0], k);
                 planes.inStride = shape_.guardedStride();
                 planes.tailMask = tailMask_.data();
+                planes.scratch = scratch_.data();
                 // The oldest entry leaves; its slot takes the new states.
                 const int target = start_;
                 population = packedStepChoosing(path, States, kind_, tau_, shape_, choice, intoSlot(planes, target),
@@ -167,7 +170,7 @@ public:
 
     /// Bytes the planes hold.
     std::size_t bytes() const {
-        std::size_t words = tailMask_.size() + history_.size() + counts_.size();
+        std::size_t words = tailMask_.size() + history_.size() + counts_.size() + scratch_.size();
         for (const auto& set : grids_) words += set.size();
         return words * sizeof(Word);
     }
@@ -325,6 +328,7 @@ private:
     int gridSlot_ = -1;
     Planes history_;
     Planes counts_;
+    Planes scratch_;
 };
 
 /// Packs `lattice` (a plain lattice, automata::TorusLattice) into `packed`; false, leaving
