@@ -56,7 +56,7 @@ public:
     /// chosen from as `kind` says. The grid and the history must have one shape.
     void packMemory(const Grid& grid, const std::array<int, States>& counters, int times, const BlockTables& tables,
                     const MemoryHistory<States>& history, ChoiceKind kind) {
-        assert(times >= 0 && history.tau() >= 1 && history.layer(0).sameShape(grid) && "a history of the grid's shape");
+        assert(times >= 0 && history.tau() >= 1 && "a history to step");
         shapeFor(grid, tables, counters, times);
         tau_ = history.tau();
         kind_ = kind;
@@ -71,8 +71,10 @@ public:
         history_.assign(static_cast<std::size_t>(tau_) * kPlanes * plane, 0);
         counts_.assign(static_cast<std::size_t>(kPlanes) * static_cast<std::size_t>(bits_) * plane, 0);
         scratch_.assign(6 * static_cast<std::size_t>(shape_.words), 0);
-        for (int entry = 0; entry < tau_; ++entry) {
-            const Grid& layer = history.layer(entry);
+        // A history holding its first entry alone is read without making its byte planes.
+        const int entries = history.holdsFirstEntryOnly() ? 1 : tau_;
+        for (int entry = 0; entry < entries; ++entry) {
+            const Grid& layer = history.holdsFirstEntryOnly() ? history.firstEntry() : history.layer(entry);
             for (int k = 0; k < kPlanes; ++k) {
                 Word* slot = slotPlane(entry, k);
                 for (int r = 0; r < shape_.rows; ++r)
@@ -350,9 +352,16 @@ bool packWithMemory(PackedLattice<Lattice::kStates>& packed, const Lattice& latt
     const Grid& grid = lattice.evolutionSpace();
     if (grid.size() == 0 || !lattice.choiceFitsHistory() || lattice.times() < 0) return false;
     const auto& history = lattice.history();
-    if (!history.layer(0).sameShape(grid) || !Packed::holdsOnlyStates(grid)) return false;
-    for (int entry = 0; entry < history.tau(); ++entry)
-        if (!Packed::holdsOnlyStates(history.layer(entry))) return false;
+    if (!Packed::holdsOnlyStates(grid)) return false;
+    if (history.holdsFirstEntryOnly()) {
+        // The other entries are 0.
+        const Grid& first = history.firstEntry();
+        if (!first.sameShape(grid) || !Packed::holdsOnlyStates(first)) return false;
+    } else {
+        if (!history.layer(0).sameShape(grid)) return false;
+        for (int entry = 0; entry < history.tau(); ++entry)
+            if (!Packed::holdsOnlyStates(history.layer(entry))) return false;
+    }
     packed.packMemory(grid, lattice.counters(), lattice.times(), lattice.blockTables(), history,
                       lattice.packedChoice());
     return true;

@@ -52,8 +52,9 @@ struct CallOrder {
 /// overwrites them.
 ///
 /// Steps that nobody reads between (Go to step, a sweep, Back's steps again) run packed: after
-/// kPackAfter steps in a row without a look at the lattice, the active lattice is packed one bit
-/// per cell (automata::PackedLattice) and stepped there, and written back into its byte lattice
+/// kPackAfter steps in a row without a look at the lattice, or from the first step after a start
+/// that nothing looked at, the active lattice is packed one bit per cell (automata::PackedLattice)
+/// and stepped there, and written back into its byte lattice
 /// at the next look at it (any access to a lattice, a save, an edit, a start or a switch). The
 /// counters and the step count are answered from the packed state meanwhile, so the population
 /// history and every file and picture stay what the byte steps give.
@@ -123,6 +124,7 @@ public:
         plain_.setDimensions(columns, rows);
         seedBeforeDrawing(seed);
         A::randomFill(plain_, densities);
+        unreadSince();
     }
 
     /// Random start of the memory lattice, which becomes active. The function type is set
@@ -136,6 +138,7 @@ public:
         memory_.setDimensions(columns, rows, tau);
         seedBeforeDrawing(seed);
         A::randomFill(memory_, densities);
+        unreadSince();
     }
 
     /// Starts from a file already read and checked whole: a plain file on the plain lattice, a
@@ -148,6 +151,7 @@ public:
             A::applyRule(plain_, rule);
             support::Result<> loaded = plain_.load(std::move(content));
             if (order_.announcesLoads) support::trace("%s", A::kLoadedPlainTrace);
+            unreadSince();
             return loaded;
         }
         if (content.check.fileType != automata::kMemoryFile) return support::fail("The file holds no lattice.");
@@ -157,6 +161,7 @@ public:
         if constexpr (!A::kTypeBeforeRule) memory_.setFunctionType(functionType);
         support::Result<> loaded = memory_.load(std::move(content));
         if (order_.announcesLoads) support::trace("%s", A::kLoadedMemoryTrace);
+        unreadSince();
         return loaded;
     }
 
@@ -376,6 +381,10 @@ private:
     }
 
     Plain& activeBytes() const { return latticeType_ != kPlain ? memory_ : plain_; }
+
+    // After a start: nothing has looked at the new cells yet, so steps made before anything does
+    // (a sweep's) run packed from the first, and the byte history is never made for them.
+    void unreadSince() { unreadSteps_ = kPackAfter; }
 
     // Packs the active lattice to step it packed; one the planes cannot hold (codes outside the
     // states, a step count below 0) keeps stepping as bytes until the next look at it.
