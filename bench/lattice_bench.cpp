@@ -524,6 +524,10 @@ std::unique_ptr<automata::PackedLattice<Lattice::kStates>> packedPlain(std::uniq
 
 std::string packedName(const std::string& plain) { return "packed_" + plain; }
 
+const char* pathName(automata::PackedPath path) {
+    return path == automata::PackedPath::kAvx512 ? "avx512" : path == automata::PackedPath::kAvx2 ? "avx2" : "portable";
+}
+
 template <int States>
 int activeOf(const automata::PackedLattice<States>& p) {
     int active = 0;
@@ -588,6 +592,25 @@ void registerPacked() {
         registerCase(caseName("Life", packedName(plainName(rule)), side), side,
                      [side, rule] { return packedPlain(life(side, rule)); },
                      [](automata::PackedLattice<2>& p) { p.step(); }, activeOf<2>);
+    // The narrower kernels of this processor on the first rule of each, held to their path.
+    for (const automata::PackedPath path : {automata::PackedPath::kAvx2, automata::PackedPath::kPortable}) {
+        if (path >= automata::packedPath()) continue;
+        const std::string variant = std::string(pathName(path)) + "_";
+        registerCase(caseName("Excitable", packedName(variant + plainName(kThresholds[0])), side), side,
+                     [side] { return packedPlain(excitable(side)); },
+                     [path](automata::PackedLattice<3>& p) {
+                         automata::PackedPathLimit limit(path);
+                         p.step();
+                     },
+                     activeOf<3>);
+        registerCase(caseName("Life", packedName(variant + plainName(kRules[0])), side), side,
+                     [side] { return packedPlain(life(side)); },
+                     [path](automata::PackedLattice<2>& p) {
+                         automata::PackedPathLimit limit(path);
+                         p.step();
+                     },
+                     activeOf<2>);
+    }
     for (int tau = 1; tau <= automata::kMaxTau; ++tau)
         for (const int type : kExcitableTypes)
             registerPackedSweepCase(
@@ -615,9 +638,7 @@ void registerPacked() {
 void packedSummary(const bench::SummaryReporter& reporter, std::vector<std::string>& lines) {
     char line[320];
     const int side = kLargeSide;
-    const char* path = automata::packedPath() == automata::PackedPath::kAvx512 ? "AVX-512"
-                       : automata::packedPath() == automata::PackedPath::kAvx2 ? "AVX2"
-                                                                               : "portable";
+    const char* path = pathName(automata::packedPath());
     bool header = false;
     auto plainLine = [&](const std::string& automaton, const std::string& variant, const std::string& label,
                          double target) {
@@ -640,6 +661,20 @@ void packedSummary(const bench::SummaryReporter& reporter, std::vector<std::stri
                   kPackedExcitableTarget);
     for (const Rule& rule : kRules)
         plainLine("Life", plainName(rule), "Life B" + std::string(rule.birth) + "/S" + rule.survival, kPackedLifeTarget);
+    for (const automata::PackedPath narrower : {automata::PackedPath::kAvx2, automata::PackedPath::kPortable}) {
+        const std::string variant = std::string(pathName(narrower)) + "_";
+        for (const char* automaton : {"Excitable", "Life"}) {
+            const bool isLife = std::string(automaton) == "Life";
+            const std::string plain = isLife ? plainName(kRules[0]) : plainName(kThresholds[0]);
+            const std::optional<double> bytes = reporter.rate(caseName(automaton, plain, side));
+            const std::optional<double> packed = reporter.rate(caseName(automaton, packedName(variant + plain), side));
+            if (!bytes || !packed) continue;
+            std::snprintf(line, sizeof line, "  %-26s packed %6.2fe9 vs byte %6.2fe9 cells/s = %4.2fx (%s kernels)",
+                          (std::string(automaton) + (isLife ? " B3/S23" : " 1..8")).c_str(), *packed / 1e9,
+                          *bytes / 1e9, *packed / *bytes, pathName(narrower));
+            lines.emplace_back(line);
+        }
+    }
 
     int cases = 0;
     int missed = 0;
