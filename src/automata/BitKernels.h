@@ -311,7 +311,7 @@ PACKED_TARGET __attribute__((always_inline)) inline void takeSums(const Word* ro
     }
 }
 
-// A step with memory in one pass over the rows: each row is chosen two rows ahead of the row
+// A step with memory in one pass over the rows: each row is chosen a few rows ahead of the row
 // stepped, so that its counts are still in the nearest cache when the step pushes its new states
 // into them. `c.out` are the planes `p.in` reads. Each row's triple sums are taken once, into
 // `p.scratch`, and serve the rows above, at and below it.
@@ -330,16 +330,18 @@ PACKED_TARGET std::array<std::int64_t, 2> stepChoosingOf(ChoiceKind kind, int ta
         guardRow(c.out[0] + r * c.outStride, shape.columns);
     };
     auto rowOf = [&](int r) { return p.in[0] + r * p.inStride; };
+    // Rows are chosen this far ahead of the row stepped: the least that has every row chosen
+    // before the step takes its sums, and its counts still in the nearest cache when it pushes.
+    constexpr int kAhead = 2;
     choose(rows - 1);
-    choose(0);
-    choose(1);
+    for (int r = 0; r < kAhead && r < rows - 1; ++r) choose(r);
     Word* sums[3] = {p.scratch, p.scratch + 2 * words, p.scratch + 4 * words};
     takeSums<O>(rowOf(rows - 1), wordCount, sums[0]);
     takeSums<O>(rowOf(0), wordCount, sums[1]);
     typename O::Acc count0 = O::zeroAcc();
     typename O::Acc count1 = O::zeroAcc();
     for (int r = 0; r < rows; ++r) {
-        if (r + 2 < rows - 1) choose(r + 2);
+        if (r + kAhead < rows - 1) choose(r + kAhead);
         takeSums<O>(rowOf(r + 1 == rows ? 0 : r + 1), wordCount, sums[2]);
         const Word* mid = rowOf(r);
         for (int i = 0; i < wordCount; i += L) {

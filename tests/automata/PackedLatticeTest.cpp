@@ -160,7 +160,7 @@ void startMemory(Lattice& lattice, PackedSize size, int tau, int type, Rule rule
     });
 }
 
-constexpr PackedSize kPackedMemorySizes[] = {{2, 2}, {67, 5}, {130, 2}};
+constexpr PackedSize kPackedMemorySizes[] = {{2, 2}, {9, 3}, {70, 4}, {67, 5}, {130, 2}, {513, 7}};
 
 void lifeRule(lifelike::LatticeLife& lattice) { lattice.setupRule("3", "23"); }
 void excitableRule(excitable::Lattice& lattice) {
