@@ -1,15 +1,15 @@
 // BitKernels: the bit-sliced step and choice written once over a vector of words `O`, for each
-// path's source to compile with its own instructions. Included by BitKernels*.cpp only, each
-// inside a namespace of its own and with PACKED_TARGET naming its instructions, so that no
-// function compiled for one processor is taken for another's.
+// path's source to compile with its own instructions. Included by BitKernels*.cpp only, after
+// automata/BitPlanes.h, each inside a namespace of its own and with PACKED_TARGET naming its
+// instructions, so that no function compiled for one processor is taken for another's.
 //
 // `O` gives: T (a vector of kWords words), load, store, set1, zero, ones, and_, or_, xor_,
 // andnot(a, b) = ~a & b, west(c, p) / east(c, p) (every bit's neighbour to the left / right,
-// from the words around p, which hold c), xor3, maj (the majority of three), mux(s, a, b)
-// (b where s, else a), xorAnd(a, b, c) = a ^ (b & c), andXor(a, b, c) = a & (b ^ c), orAnd(a, b, c) =
-// a | (b & c), andXnor(a, b, c) = a & ~(b ^ c), and a population count accumulated in Acc: addCount, total.
+// from the words around p, which hold c), xor3, maj (the majority of three), mux(s, a, b) (b
+// where s, else a), xorAnd(a, b, c) = a ^ (b & c), andXor(a, b, c) = a & (b ^ c),
+// orAnd(a, b, c) = a | (b & c), andXnor(a, b, c) = a & ~(b ^ c), and a population count
+// accumulated in Acc: zeroAcc, addCount, total.
 
-// It is included after automata/BitPlanes.h, whose names it uses, and includes nothing itself.
 #ifndef PACKED_TARGET
 #error "a kernel source names its instructions first"
 #endif

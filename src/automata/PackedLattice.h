@@ -6,11 +6,11 @@
 #include "automata/Grid.h"
 #include "automata/MemoryHistory.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 namespace automata {
@@ -24,8 +24,8 @@ namespace automata {
 /// lattice with memory keeps one set, which the choice writes; the step then writes its cells
 /// straight into the history entry they replace, which is the grid from then on. The history is
 /// tau entries of planes used as a ring, and each plane has countBitsFor(tau) count planes, the
-/// bits of how many entries of each cell hold that state: (tau + 8) / 8 bytes per cell and
-/// plane in all, for rows whose columns are a multiple of 512.
+/// bits of how many entries of each cell hold that state: at most (tau + 8) / 8 bytes per cell
+/// and plane in all for rows of a multiple of 512 columns (a narrower row is padded to 512).
 template <int States>
 class PackedLattice {
 public:
