@@ -213,8 +213,9 @@ public:
     /// One step of the active lattice, unless it has no cells yet.
     void step() {
         if (!hasCells()) return;
-        keepForBack();
+        // Packed first, so that the copy kept for Back is packed too.
         if (!packed_ && unreadSteps_ >= kPackAfter) pack();
+        keepForBack();
         if (packed_)
             packed_->step();
         else
@@ -287,8 +288,12 @@ public:
     /// The earliest step Back can restore; -1 when none can be (never stepped since the last
     /// change, or one copy of the lattice would not fit the limit).
     int earliestStepBack() const { return keyframes_.empty() ? -1 : keyframes_.front().step; }
-    /// Bytes the copies kept for Back hold now.
-    std::size_t backBytes() const { return keyframes_.size() * keyframeBytes_; }
+    /// Bytes the copies kept for Back hold now; a packed copy holds its planes.
+    std::size_t backBytes() const {
+        std::size_t bytes = 0;
+        for (const Keyframe& frame : keyframes_) bytes += frame.packed ? frame.packed->bytes() : keyframeBytes_;
+        return bytes;
+    }
     /// Steps between two copies kept for Back.
     int keyframeInterval() const { return interval_; }
 
