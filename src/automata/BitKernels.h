@@ -7,7 +7,7 @@
 // andnot(a, b) = ~a & b, west(c, p) / east(c, p) (every bit's neighbour to the left / right,
 // from the words around p, which hold c), xor3, maj (the majority of three), mux(s, a, b) (b
 // where s, else a), xorAnd(a, b, c) = a ^ (b & c), andXor(a, b, c) = a & (b ^ c),
-// orAnd(a, b, c) = a | (b & c), andXnor(a, b, c) = a & ~(b ^ c), and a population count
+// orAnd(a, b, c) = a | (b & c), andXnor(a, b, c) = a & ~(b ^ c), isZero(a), and a population count
 // accumulated in Acc: zeroAcc, addCount, total.
 
 #ifndef PACKED_TARGET
@@ -47,11 +47,16 @@ PACKED_TARGET __attribute__((always_inline)) inline typename O::T select(const t
 
 // Adds `now` and takes `old` off every cell's count (Bits planes `countPlane` words apart),
 // a borrow or a carry rippling up from bit 0 where the two differ.
-template <class O, int Bits>
+template <class O, int Bits, bool SkipUnchanged>
 PACKED_TARGET __attribute__((always_inline)) inline void pushCount(Word* count, std::size_t countPlane, typename O::T old,
                                                           typename O::T now) {
-    const auto leaving = O::andnot(now, old);
     auto carry = O::xor_(old, now);
+    // Where no cell of the vector changes (the settled or empty parts of a Life-like lattice),
+    // the counts' lines stay clean, and nothing has to write them back. The excitable medium's
+    // cells change too often for the test to pay.
+    if constexpr (SkipUnchanged)
+        if (O::isZero(carry)) return;
+    const auto leaving = O::andnot(now, old);
     for (int b = 0; b < Bits; ++b) {
         Word* at = count + static_cast<std::size_t>(b) * countPlane;
         const auto bit = O::load(at);
@@ -102,8 +107,16 @@ PACKED_TARGET __attribute__((always_inline)) inline void cellsAt(const Selection
         const T alive = select<O>(sel.aliveA, sel.aliveD, t0, t1, t2, t3);
         const T next = O::and_(O::mux(mid.c, dead, alive), mask);
         Word* out = p.out[0] + at;
-        if constexpr (Bits > 0) pushCount<O, Bits>(p.counts[0] + countAt, p.countPlane, O::load(out), next);
-        O::store(out, next);
+        if constexpr (Bits > 0) {
+            // An entry that stays what it was is neither counted nor written again (pushCount).
+            const T old = O::load(out);
+            if (!O::isZero(O::xor_(old, next))) {
+                pushCount<O, Bits, false>(p.counts[0] + countAt, p.countPlane, old, next);
+                O::store(out, next);
+            }
+        } else {
+            O::store(out, next);
+        }
         count0 = O::addCount(count0, next);
     } else {
         // A resting cell has no excited bit of its own in the block, so its block count is its
@@ -115,8 +128,8 @@ PACKED_TARGET __attribute__((always_inline)) inline void cellsAt(const Selection
         Word* out0 = p.out[0] + at;
         Word* out1 = p.out[1] + at;
         if constexpr (Bits > 0) {
-            pushCount<O, Bits>(p.counts[0] + countAt, p.countPlane, O::load(out0), fires);
-            pushCount<O, Bits>(p.counts[1] + countAt, p.countPlane, O::load(out1), tired);
+            pushCount<O, Bits, false>(p.counts[0] + countAt, p.countPlane, O::load(out0), fires);
+            pushCount<O, Bits, false>(p.counts[1] + countAt, p.countPlane, O::load(out1), tired);
         }
         O::store(out0, fires);
         O::store(out1, tired);

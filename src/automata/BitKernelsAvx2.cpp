@@ -32,6 +32,7 @@ struct Avx2Words {
     PACKED_OP T andXor(T a, T b, T c) { return and_(a, xor_(b, c)); }
     PACKED_OP T orAnd(T a, T b, T c) { return or_(a, and_(b, c)); }
     PACKED_OP T andXnor(T a, T b, T c) { return andnot(xor_(b, c), a); }
+    PACKED_OP bool isZero(T a) { return _mm256_testz_si256(a, a) != 0; }
     PACKED_OP Acc zeroAcc() { return zero(); }
     // Bytes counted by a nibble table, summed into the four 64-bit lanes.
     PACKED_OP Acc addCount(Acc acc, T v) {

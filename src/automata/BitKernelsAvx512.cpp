@@ -45,6 +45,7 @@ struct Avx512Words {
     PACKED_OP T andXor(T a, T b, T c) { return _mm512_ternarylogic_epi64(a, b, c, 0x60); }
     PACKED_OP T orAnd(T a, T b, T c) { return _mm512_ternarylogic_epi64(a, b, c, 0xF8); }
     PACKED_OP T andXnor(T a, T b, T c) { return _mm512_ternarylogic_epi64(a, b, c, 0x90); }
+    PACKED_OP bool isZero(T a) { return _mm512_test_epi64_mask(a, a) == 0; }
     PACKED_OP Acc zeroAcc() { return zero(); }
     PACKED_OP Acc addCount(Acc acc, T v) { return _mm512_add_epi64(acc, _mm512_popcnt_epi64(v)); }
     PACKED_OP std::int64_t total(Acc acc) { return _mm512_reduce_add_epi64(acc); }

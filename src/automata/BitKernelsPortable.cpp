@@ -30,6 +30,7 @@ struct Words64 {
     static T andXor(T a, T b, T c) { return a & (b ^ c); }
     static T orAnd(T a, T b, T c) { return a | (b & c); }
     static T andXnor(T a, T b, T c) { return a & ~(b ^ c); }
+    static bool isZero(T a) { return a == 0; }
     static Acc zeroAcc() { return 0; }
     static Acc addCount(Acc acc, T v) { return acc + std::popcount(v); }
     static std::int64_t total(Acc acc) { return acc; }
