@@ -182,11 +182,11 @@ void soak(const char* simulator, const Names& names, const Prepare& prepare, con
             checkNoErrors("Start");
             // A disabled Start ignores the click and would leave the old lattice ticking.
             const auto started = [&](const auto& drawer, int columns, int rows) {
-                return drawer.getCurrentTime() == 0 && drawer.active().getRing() == columns &&
+                return drawer.times() == 0 && drawer.active().getRing() == columns &&
                        drawer.active().getLines() == rows && drawer.latticeType() == (configuration.memory ? 1 : 0);
             };
-            if (!(configuration.isometric ? started(controller.drawer3D(), kIsoColumns, kIsoRows)
-                                          : started(controller.drawer(), kFlatColumns, kFlatRows)) ||
+            if (!(configuration.isometric ? started(controller.isometricSimulation(), kIsoColumns, kIsoRows)
+                                          : started(controller.flatSimulation(), kFlatColumns, kFlatRows)) ||
                 controller.latticeView()->image().size() != picture)
                 fail(result.name + ": Start did not give the lattice and picture asked for");
 

@@ -1,8 +1,9 @@
 #include "automata/ConfigFile.h"
 
 #include "automata/Limits.h"
+#include "support/RegularFile.h"
 #include "support/Trace.h"
-#include "support/Umask.h"
+#include "support/WholeFile.h"
 
 #include <cassert>
 #include <cerrno>
@@ -20,20 +21,18 @@
 namespace automata {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Hands out the bytes of a file one at a time from a large buffer.
 class ByteSource {
 public:
     explicit ByteSource(std::FILE* file) : file_(file) {}
 
     int get() {
-        if (next_ == end_ && !refill()) return EOF;
-        return static_cast<unsigned char>(buffer_[next_++]);
+        previous_ = last_;
+        if (next_ == end_ && !refill()) return last_ = EOF;
+        return last_ = static_cast<unsigned char>(buffer_[next_++]);
     }
+    /// The byte handed out before the last one (EOF when none).
+    int previous() const { return previous_; }
     int peek() {
         if (next_ == end_ && !refill()) return EOF;
         return static_cast<unsigned char>(buffer_[next_]);
@@ -63,6 +62,8 @@ private:
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     std::int64_t read_ = 0;  // bytes taken from the file so far
+    int last_ = EOF;
+    int previous_ = EOF;
 };
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -126,6 +127,10 @@ support::Result<> readCells(ByteSource& in, int rows, int columns, int states, G
             if (ch == EOF)
                 return support::fail("The file ends in row " + std::to_string(r + 1) + " of " + part + ", after " +
                                      std::to_string(c) + " of its " + std::to_string(columns) + " cells.");
+            // A CR before the LF that ends a line is taken for its end, and the LF for a cell.
+            if (ch == '\n' && in.previous() == '\r')
+                return support::fail("The file has Windows line endings (CR LF); a configuration file ends its lines "
+                                     "with LF alone.");
             if (isSpace(ch))
                 return support::fail(where + " has " + std::to_string(c) + " cells; the size line says " +
                                      std::to_string(columns) + ".");
@@ -149,7 +154,7 @@ std::string magicWords(const FileFormat& format) {
 
 // The one reading of a configuration file, shared by the check and the loaders. With `content`
 // the cells are kept; with `log` the diagnostic lines of a check are written.
-FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content) {
+FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigContent* content, bool headerOnly = false) {
     FileCheck check;
     auto refuse = [&](std::string reason) {
         check.status = support::fail(std::move(reason));
@@ -191,6 +196,10 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
                           std::to_string(kMaxTau) + ".");
         tau = check.tau;
     }
+    if (headerOnly) {
+        check.status = {};
+        return check;
+    }
     in.get();  // the end of the header line, whatever it is
 
     // Each grid is allocated only when its cells are reached and the file still holds a byte for
@@ -225,30 +234,7 @@ FileCheck parse(ByteSource& in, const FileFormat& format, bool log, ConfigConten
     return check;
 }
 
-FilePtr openForReading(const std::filesystem::path& path) {
-    // fopen opens a folder for reading on Linux; reading it then fails, which the parse takes
-    // for an empty file. A folder is said to be one.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        errno = EISDIR;
-        return nullptr;
-    }
-    return FilePtr(std::fopen(path.c_str(), "rb"));
-}
-
-support::Error cannotOpen() { return support::fail(std::string("The file cannot be opened: ") + std::strerror(errno) + "."); }
-
-// The file a save really writes: symbolic links followed, dangling ones included, so that
-// replacing the file does not replace the link.
-std::filesystem::path resolveLinks(std::filesystem::path path) {
-    std::error_code error;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
+support::Error cannotOpen(const std::string& reason) { return support::fail("The file cannot be opened: " + reason + "."); }
 
 // Appends one row of cells as digits and a newline.
 void appendRow(std::string& out, std::span<const Cell> row) {
@@ -261,61 +247,20 @@ void appendRow(std::string& out, std::span<const Cell> row) {
     out.push_back('\n');
 }
 
+// Writes what `writeBody` prints through the one writer of whole files: an existing file is
+// replaced whole or not at all.
 template <class WriteBody>
-bool writeReplacing(const std::filesystem::path& requested, WriteBody writeBody) {
-    errno = 0;
-    const std::filesystem::path target = resolveLinks(requested);
-    // Replacing a file only needs the folder's permission; the file's own must be asked.
-    if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;  // errno says why
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    // A short fixed name, so that a file name near the system's limit still leaves room.
-    std::string pattern = (folder / ".saving-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        // A folder that takes no new file may still hold a file we may write: that one is
-        // written in place, which is all such a folder allows.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-        std::FILE* file = std::fopen(target.c_str(), "wb");
-        if (!file) return false;
-        const bool ok = writeBody(file) && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-        return (std::fclose(file) == 0) && ok;
+support::Result<> writeReplacing(const std::filesystem::path& path, WriteBody writeBody) {
+    support::WholeFile file;
+    support::Result<> written = file.open(path);
+    if (written) {
+        std::FILE* stream = file.stream();
+        // A failed print leaves the stream's error set, which the commit reports with its reason.
+        if (stream) writeBody(stream);
+        written = file.commit();
     }
-
-    struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-        // Keeping the owner needs privileges; a file we may replace is ours to own otherwise.
-        [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
-    } else {
-        mode = 0666 & ~support::currentUmask();
-    }
-
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeBody(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        ::unlink(pattern.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
-// The answer of a write: the reason is the system's word for the last failure.
-support::Result<> written(const std::filesystem::path& path, bool ok) {
-    if (ok) return {};
-    const int error = errno;
-    return support::fail("The file " + path.string() + " could not be written: " +
-                         (error != 0 ? std::strerror(error) : "the disk refused the data") + ".");
+    if (written) return {};
+    return support::fail("The file " + path.string() + " could not be written: " + written.error() + ".");
 }
 
 bool writeGrid(std::FILE* file, const Grid& grid) {
@@ -338,17 +283,25 @@ support::Error wrongKind(int fileType, const FileFormat& format) {
 }
 
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format) {
-    FilePtr file = openForReading(path);
-    if (!file) return FileCheck{.status = cannotOpen()};
-    ByteSource in(file.get());
+    // Only a regular file: a FIFO would wait for a writer for ever, a device never end.
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return FileCheck{.status = cannotOpen(file.error())};
+    ByteSource in(file->get());
     return parse(in, format, true, nullptr);
+}
+
+FileCheck checkConfigHeader(const std::filesystem::path& path, const FileFormat& format) {
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return FileCheck{.status = cannotOpen(file.error())};
+    ByteSource in(file->get());
+    return parse(in, format, false, nullptr, true);
 }
 
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               Diagnostics diagnostics) {
-    FilePtr file = openForReading(path);
-    if (!file) return cannotOpen();
-    ByteSource in(file.get());
+    support::Result<support::FilePtr> file = support::openRegularFile(path);
+    if (!file) return cannotOpen(file.error());
+    ByteSource in(file->get());
     ConfigContent content;
     FileCheck check = parse(in, format, diagnostics == Diagnostics::Written, &content);
     if (!check.valid()) return support::Error{check.status.error()};
@@ -365,16 +318,16 @@ support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path,
 }
 
 support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid) {
-    return written(path, writeReplacing(path, [&](std::FILE* file) {
+    return writeReplacing(path, [&](std::FILE* file) {
         return std::fprintf(file, "%.*s\n%d %d\n", static_cast<int>(format.plainMagic.size()),
                             format.plainMagic.data(), grid.rows(), grid.columns()) > 0 &&
                writeGrid(file, grid);
-    }));
+    });
 }
 
 support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileFormat& format,
                                   std::span<const Grid* const> layers, const Grid& grid) {
-    return written(path, writeReplacing(path, [&](std::FILE* file) {
+    return writeReplacing(path, [&](std::FILE* file) {
         if (std::fprintf(file, "%.*s\n%d %d\n%d\n", static_cast<int>(format.memoryMagic.size()),
                          format.memoryMagic.data(), grid.rows(), grid.columns(),
                          static_cast<int>(layers.size())) <= 0)
@@ -382,7 +335,7 @@ support::Result<> writeMemoryFile(const std::filesystem::path& path, const FileF
         for (const Grid* layer : layers)
             if (!writeGrid(file, *layer) || std::fputc('\n', file) == EOF) return false;
         return writeGrid(file, grid);
-    }));
+    });
 }
 
 }  // namespace automata

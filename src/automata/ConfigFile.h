@@ -48,6 +48,11 @@ struct FileCheck {
 /// Content after the last row is not examined. Writes the diagnostic lines of a file check.
 FileCheck checkConfigFile(const std::filesystem::path& path, const FileFormat& format);
 
+/// Reads only the header of a file: its first word, sizes and depth, checked as
+/// `checkConfigFile` checks them; valid when they are. The cells are not read, so a caller can
+/// learn a file's kind and size before it decides to read all of it. Writes no diagnostics.
+FileCheck checkConfigHeader(const std::filesystem::path& path, const FileFormat& format);
+
 /// What a file holds: its check, the current grid and, for a memory file, the history layers,
 /// oldest first.
 struct ConfigContent {
@@ -72,10 +77,10 @@ support::Error wrongKind(int fileType, const FileFormat& format);
 support::Result<ConfigContent> readConfigFile(const std::filesystem::path& path, const FileFormat& format,
                                               int fileType);
 
-/// Writes a plain file of `grid`. Writes through a temporary file in the same folder renamed
-/// into place, so an existing file is replaced whole or not at all; a symbolic link is followed
-/// to the file it names, and an existing file keeps its permissions. A folder that takes no new
-/// file leaves only writing a writable file in place. Fails, with the reason, when anything fails.
+/// Writes a plain file of `grid` through `support::WholeFile`: an existing file is replaced
+/// whole or not at all, a symbolic link is followed to the file it names, and an existing file
+/// keeps its permissions. A folder that takes no new file refuses the save; the file is never
+/// written in place. Fails, with the system's reason, when anything fails.
 support::Result<> writePlainFile(const std::filesystem::path& path, const FileFormat& format, const Grid& grid);
 
 /// Writes a memory file: the history `layers` (oldest first, each shaped like `grid`) and the

@@ -110,6 +110,13 @@ public:
         return column >= 0 && row >= 0 && column < getRing() && row < getLines();
     }
 
+    /// Counts the cells again: for cells that came in whole from elsewhere, whose counters would
+    /// otherwise follow only at the next step.
+    void recount() {
+        counters_ = {};
+        for (int r = 0; r < evolutionSpace_.rows(); ++r) countStates<States>(evolutionSpace_.row(r), counters_);
+    }
+
 protected:
     TorusLattice() = default;
     TorusLattice(const TorusLattice&) = default;
@@ -161,10 +168,6 @@ protected:
         return true;
     }
 
-    void recount() {
-        counters_ = {};
-        for (int r = 0; r < evolutionSpace_.rows(); ++r) countStates<States>(evolutionSpace_.row(r), counters_);
-    }
 
     /// One synchronous step made in place by `rule`, which writes the next states of a whole
     /// row from its RowSums and returns how many cells of the row it left in each state

@@ -1,5 +1,6 @@
 #include "desktop/CommandLine.h"
 
+#include "support/NativeName.h"
 #include "support/Version.h"
 
 #include <QCommandLineParser>
@@ -55,7 +56,8 @@ CommandLine readCommandLine(const QStringList& arguments, const ProgramUsage& us
 
 QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    // Bytes that are not UTF-8 are kept, so that such a file name still opens its file.
+    for (int i = 0; i < argc; ++i) arguments << QString::fromStdU16String(support::decodeName(argv[i]));
     return arguments;
 }
 

@@ -1,17 +1,27 @@
 #include "desktop/SimulatorChannel.h"
 
+#include "support/NativeName.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -29,11 +39,12 @@ bool sameSecret(const QByteArray& a, const QByteArray& b) {
     return difference == 0;
 }
 
-enum class Reply { Unreachable, Refused, Accepted };
+enum class Reply { Unreachable, Refused, Busy, Accepted };
 
-// One request line on `channel`, and the answer to it.
-Reply exchange(const QString& channel, const QByteArray& line, int timeoutMs) {
+// One request line on `channel` (the launcher's abstract socket when `abstract`), and the answer.
+Reply exchange(const QString& channel, const QByteArray& line, int timeoutMs, bool abstract) {
     QLocalSocket socket;
+    if (abstract) socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(channel);
     if (!socket.waitForConnected(timeoutMs)) return Reply::Unreachable;
     socket.write(line + '\n');
@@ -41,7 +52,40 @@ Reply exchange(const QString& channel, const QByteArray& line, int timeoutMs) {
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs)) return Reply::Refused;
     }
-    return socket.readLine().trimmed() == "ok" ? Reply::Accepted : Reply::Refused;
+    const QByteArray answer = socket.readLine().trimmed();
+    if (answer == "ok") return Reply::Accepted;
+    return answer == kBusy ? Reply::Busy : Reply::Refused;
+}
+
+// Whether `folder` may carry the user's sockets: a folder itself (not a link to one), this
+// user's, and closed to everyone else. Says why not.
+bool isPrivateFolder(const QByteArray& folder, QString& why) {
+    struct stat status {};
+    if (::lstat(folder.constData(), &status) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISDIR(status.st_mode))
+        why = QStringLiteral("it is not a folder");
+    else if (status.st_uid != ::geteuid())
+        why = QStringLiteral("it belongs to another user");
+    else if ((status.st_mode & 077) != 0)
+        why = QStringLiteral("others may use it (mode %1)").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    else
+        return true;
+    return false;
+}
+
+bool fromThisUser(const QLocalSocket* socket) {
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+QString refusedFolder(const QByteArray& folder, const QString& why) {
+    std::fprintf(stderr, "%s: %s is not a private folder of this user (%s): files open in a new window, not in the one "
+                 "already open.\n",
+                 qPrintable(QCoreApplication::applicationName()), folder.constData(), qPrintable(why));
+    return QString();
 }
 
 }  // namespace
@@ -83,20 +127,51 @@ ChannelServer::ChannelServer(const QString& name, const QByteArray& secret, QObj
 ChannelServer::ChannelServer(const QString& name, QObject* parent) : QObject(parent), instance_(true) { listen(name); }
 
 ChannelServer::~ChannelServer() {
+    // The connections go first, quietly: they count themselves out as they go.
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>()) {
+        socket->disconnect(this);
+        delete socket;
+    }
     // The socket goes before the lock: a start that takes the lock next finds no socket of ours.
     server_.close();
 }
 
 void ChannelServer::listen(const QString& name) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.setSocketOptions(instance_ ? QLocalServer::UserAccessOption : QLocalServer::AbstractNamespaceOption);
     server_.listen(name);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            if (socket->canReadLine()) answer(socket);
-        }
+        while (QLocalSocket* socket = server_.nextPendingConnection()) accept(socket);
     });
+}
+
+void ChannelServer::accept(QLocalSocket* socket) {
+    // Closed at once beyond the bound: an open descriptor per idle connection would otherwise
+    // run the process out of them, and Qt stops listening when it cannot accept. So is one from
+    // another user, who can reach an abstract socket: the channels are this user's.
+    if (connections_ >= kMostConnections || !fromThisUser(socket)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+    // A connection that has not sent its line by then never will.
+    QTimer::singleShot(kIdleMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    if (socket->canReadLine()) answer(socket);
+}
+
+void ChannelServer::deliverOpens() {
+    // One file at a time: a handler that shows an alert runs an event loop of its own, in which
+    // further requests only join the queue.
+    if (delivering_) return;
+    delivering_ = true;
+    while (!pendingOpens_.isEmpty()) emit openRequested(pendingOpens_.takeFirst());
+    delivering_ = false;
 }
 
 void ChannelServer::answer(QLocalSocket* socket) {
@@ -121,31 +196,45 @@ void ChannelServer::answer(QLocalSocket* socket) {
     if (words.size() == 1)
         accepted = request == kActivate || (!instance_ && request == kQuit);
     else if (instance_ && words.size() == 2 && request == kOpen) {
-        path = QFile::decodeName(QByteArray::fromPercentEncoding(words[1]));
+        path = QString::fromStdU16String(support::decodeName(QByteArray::fromPercentEncoding(words[1]).toStdString()));
         accepted = QDir::isAbsolutePath(path) && !path.contains(QChar(u'\0'));
     }
     if (!accepted) {
         socket->abort();
         return;
     }
-    socket->write("ok\n");
+    const bool busy = request == kOpen && pendingOpens_.size() >= kMostPendingOpens;
+    socket->write(busy ? "busy\n" : "ok\n");
     socket->flush();
     socket->waitForBytesWritten(1000);
     socket->disconnectFromServer();
-    if (request == kActivate)
+    if (request == kActivate) {
         emit activateRequested();
-    else if (request == kQuit)
+    } else if (request == kQuit) {
         emit quitRequested();
-    else
-        emit openRequested(path);
+    } else if (!busy) {
+        pendingOpens_.append(path);
+        QMetaObject::invokeMethod(this, &ChannelServer::deliverOpens, Qt::QueuedConnection);
+    }
 }
 
 bool sendRequest(const QString& channel, const QByteArray& secret, const char* request, int timeoutMs) {
-    return exchange(channel, secret + ' ' + request, timeoutMs) == Reply::Accepted;
+    return exchange(channel, secret + ' ' + request, timeoutMs, true) == Reply::Accepted;
+}
+
+QString privateRuntimeFolder() {
+    QString why;
+    const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
+    if (!given.isEmpty()) return isPrivateFolder(given, why) ? QFile::decodeName(given) : refusedFolder(given, why);
+    // Made by us, so that we know what it is; one that is there already is checked like any other.
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/vorlane-runtime-" + QByteArray::number(::geteuid());
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return refusedFolder(own, QString::fromLocal8Bit(std::strerror(errno)));
+    return isPrivateFolder(own, why) ? QFile::decodeName(own) : refusedFolder(own, why);
 }
 
 QString instanceChannel(const QString& program) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = privateRuntimeFolder();
     if (folder.isEmpty()) return QString();
     // One window per display: a start on another screen of the same user gets its own.
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -157,15 +246,21 @@ QString instanceChannel(const QString& program) {
 }
 
 bool handOver(const QString& channel, const QString& file, int timeoutMs) {
-    if (channel.isEmpty()) return false;
+    return handOverFile(channel, file, timeoutMs) == HandOver::Accepted;
+}
+
+HandOver handOverFile(const QString& channel, const QString& file, int timeoutMs) {
+    if (channel.isEmpty()) return HandOver::Failed;
     // Percent-encoded, the path is one word of plain ASCII whatever bytes its name holds.
     const QByteArray line =
-        file.isEmpty() ? QByteArray(kActivate) : QByteArray(kOpen) + ' ' + QFile::encodeName(file).toPercentEncoding();
+        file.isEmpty() ? QByteArray(kActivate) : QByteArray(kOpen) + ' ' + QByteArray::fromStdString(support::encodeName(file.toStdU16String())).toPercentEncoding();
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
-        const Reply reply = exchange(channel, line, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
-        if (reply != Reply::Unreachable) return reply == Reply::Accepted;
-        if (deadline.hasExpired()) return false;
+        const Reply reply =
+            exchange(channel, line, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)), false);
+        if (reply == Reply::Accepted) return HandOver::Accepted;
+        if (reply == Reply::Busy) return HandOver::Busy;
+        if (reply == Reply::Refused || deadline.hasExpired()) return HandOver::Failed;
         QThread::msleep(50);
     }
 }

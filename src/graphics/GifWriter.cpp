@@ -2,14 +2,18 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
+
+#include "support/NativeName.h"
+#include "support/WholeFile.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cassert>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +22,7 @@ namespace {
 
 constexpr int kMaxColours = 256;
 // "GIF89a" and the logical screen descriptor come first: the global table starts at byte 13.
-constexpr qint64 kGlobalTableOffset = 13;
+constexpr std::uint64_t kGlobalTableOffset = 13;
 constexpr int kMaxSide = 65535;
 
 struct GifCloser {
@@ -174,18 +178,20 @@ std::vector<QRgb> reduceColours(const QImage& image, std::vector<GifByteType>& p
     return table;
 }
 
-// Writes what giflib hands over to the temporary file.
+// Writes what giflib hands over to the temporary file, through its buffered stream: giflib hands
+// over blocks of at most 255 bytes.
 int writeOut(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* out = static_cast<QSaveFile*>(gif->UserData);
-    return static_cast<int>(out->write(reinterpret_cast<const char*>(bytes), length));
+    auto* out = static_cast<support::WholeFile*>(gif->UserData);
+    std::FILE* stream = out->stream();
+    if (!stream) return 0;
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
 }  // namespace
 
 struct GifWriter::File {
-    explicit File(const QString& path) : out(path) {}
-
-    QSaveFile out;
+    // A failed write is kept there; a write of nothing asks for its reason.
+    support::WholeFile out;
     // After `out`, so that a recording given up closes it while `out` still takes the bytes.
     std::unique_ptr<GifFileType, GifCloser> gif;
     QSize size;
@@ -206,7 +212,7 @@ struct GifWriter::File {
     }
     // The reason of giflib's last failure, or of the file's if that was the cause.
     support::Result<> gifFailed() {
-        if (out.error() != QFileDevice::NoError) return failed(out.errorString().toStdString());
+        if (support::Result<> probe = out.write({}); !probe) return failed(probe.error());
         return failed(gifError(gif->Error));
     }
     support::Result<> put(const QImage& frame);
@@ -225,11 +231,12 @@ support::Result<> GifWriter::open(const QString& path, QSize size, int delay) {
     if (delay < 1 || delay > kMaxSide)
         return support::fail("A GIF frame is shown for 1 to 65535 hundredths of a second, not " +
                              std::to_string(delay) + ".");
-    auto file = std::make_unique<File>(path);
+    auto file = std::make_unique<File>();
     file->size = size;
     file->delay = delay;
     file->pixels.resize(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()));
-    if (!file->out.open(QIODevice::WriteOnly)) return support::fail(file->out.errorString().toStdString());
+    if (support::Result<> opened = file->out.open(support::encodeName(path.toStdU16String())); !opened)
+        return opened;
     int error = 0;
     file->gif.reset(EGifOpen(&file->out, writeOut, &error));
     if (!file->gif) return support::fail(gifError(error));
@@ -288,7 +295,7 @@ support::Result<> GifWriter::File::put(const QImage& frame) {
         if (EGifPutLine(gif.get(), pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width()),
                         size.width()) == GIF_ERROR)
             return gifFailed();
-    if (out.error() != QFileDevice::NoError) return failed(out.errorString().toStdString());
+    if (support::Result<> probe = out.write({}); !probe) return failed(probe.error());
     ++frames;
     return {};
 }
@@ -299,7 +306,10 @@ support::Result<> GifWriter::finish() {
     if (!file.failure.empty()) return support::fail(file.failure);
     if (file.frames == 0) return file.failed("An animation needs at least one frame.");
     int error = 0;
-    if (EGifCloseFile(file.gif.release(), &error) == GIF_ERROR) return file.failed(gifError(error));
+    if (EGifCloseFile(file.gif.release(), &error) == GIF_ERROR) {
+        if (support::Result<> probe = file.out.write({}); !probe) return file.failed(probe.error());
+        return file.failed(gifError(error));
+    }
     // The global table as the frames used it, over the entries reserved in `open`.
     QByteArray table(3 * kMaxColours, '\0');
     for (std::size_t i = 0; i < file.colours.size(); ++i) {
@@ -308,8 +318,10 @@ support::Result<> GifWriter::finish() {
         table[static_cast<qsizetype>(3 * i + 1)] = static_cast<char>(qGreen(colour));
         table[static_cast<qsizetype>(3 * i + 2)] = static_cast<char>(qBlue(colour));
     }
-    if (!file.out.seek(kGlobalTableOffset) || file.out.write(table) != table.size() || !file.out.commit())
-        return file.failed(file.out.errorString().toStdString());
+    if (support::Result<> put = file.out.writeAt(kGlobalTableOffset, std::string_view(table.constData(), static_cast<std::size_t>(table.size())));
+        !put)
+        return file.failed(put.error());
+    if (support::Result<> committed = file.out.commit(); !committed) return file.failed(committed.error());
     file.failure = "The animation was finished already.";
     return {};
 }

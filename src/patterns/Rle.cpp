@@ -234,6 +234,24 @@ private:
 
 }  // namespace
 
+support::Result<RleSize> readRleSize(std::string_view text) {
+    const std::size_t mark = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a UTF-8 byte order mark
+    Lines lines(text.substr(mark));
+    std::string_view line;
+    bool found = false;
+    while (!found && lines.next(line)) found = !isCommentOrBlank(line);
+    if (!found) return support::fail("The pattern has no header line \"x = <width>, y = <height>\".");
+    Header header;
+    if (std::string error = parseHeader(line, header); !error.empty()) return support::fail(std::move(error));
+    const std::size_t end = static_cast<std::size_t>(line.data() + line.size() - text.data());
+    return RleSize{header.columns, header.rows, end};
+}
+
+std::size_t rleTextBound(const RleSize& size) {
+    const std::uint64_t cells = static_cast<std::uint64_t>(size.columns) * static_cast<std::uint64_t>(size.rows);
+    return size.headerEnd + 2 * (cells + static_cast<std::uint64_t>(size.rows)) + kRleCommentAllowance;
+}
+
 support::Result<RlePattern> readRle(std::string_view text, int states) {
     assert((states == 2 || states == 3) && "patterns are read for Life-like or excitable rules");
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark

@@ -30,6 +30,25 @@ struct RlePattern {
 /// `states` or a tag.
 support::Result<RlePattern> readRle(std::string_view text, int states);
 
+/// The size of an RLE pattern, as its header line gives it.
+struct RleSize {
+    int columns = 0;  ///< x
+    int rows = 0;     ///< y
+    std::size_t headerEnd = 0;  ///< the bytes up to the end of the header line
+};
+
+/// Reads only the comment lines and the header line at the start of an RLE text, so that a
+/// pattern too large for a lattice is refused before its body is read at all. Refuses as
+/// `readRle` does a missing or malformed header or a size out of bounds; a text that ends before
+/// its header is refused as having none.
+support::Result<RleSize> readRleSize(std::string_view text);
+
+/// The most bytes of body that `readRle` reads for a pattern of `size`: one for each cell and
+/// each row end twice over, besides comment lines of up to `kRleCommentAllowance` bytes in all.
+/// No pattern the suite or another program writes needs more; a longer text is refused unread.
+std::size_t rleTextBound(const RleSize& size);
+inline constexpr std::size_t kRleCommentAllowance = std::size_t{1} << 20;
+
 /// The whole grid (x = columns, y = rows; row 0 written first) with `rule` and the torus suffix:
 /// header "x = <columns>, y = <rows>, rule = <rule>:T<columns>,<rows>", body lines of at most
 /// 70 characters, ending "!" and a newline. A bounded-grid suffix already in `rule` is replaced;

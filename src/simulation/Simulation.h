@@ -210,6 +210,9 @@ public:
         A::applyRule(plain_, rule);
     }
 
+    /// Counts the active lattice's cells again, after cells were carried over from the other.
+    void recountActive() { active().recount(); }
+
     /// One step of the active lattice, unless it has no cells yet.
     void step() {
         if (!hasCells()) return;

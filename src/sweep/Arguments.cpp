@@ -5,6 +5,7 @@
 
 #include "automata/ConfigFile.h"
 #include "automata/Limits.h"
+#include "support/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -208,13 +209,10 @@ const automata::FileFormat& formatOf(Simulator simulator) {
 
 std::string simulatorName(Simulator simulator) { return simulator == Simulator::Quendra ? "quendra" : "tolvika"; }
 
-// The kind of file `path` is for `simulator`, read whole as a lattice would read it.
-std::optional<std::pair<int, automata::ConfigContent>> readAnyKind(const std::filesystem::path& path,
-                                                                   Simulator simulator) {
-    for (int kind : {automata::kPlainFile, automata::kMemoryFile})
-        if (auto content = automata::readConfigFile(path, formatOf(simulator), kind))
-            return std::make_pair(kind, std::move(*content));
-    return std::nullopt;
+[[noreturn]] void notValid(const std::filesystem::path& path, Simulator simulator, const std::string& reason) {
+    const automata::FileFormat& format = formatOf(simulator);
+    fail("--config: " + inQuotes(path.string()) + " is not a valid " + simulatorName(simulator) + " configuration file (" +
+         std::string(format.plainMagic) + " or " + std::string(format.memoryMagic) + "): " + reason);
 }
 
 struct CheckedConfig {
@@ -222,30 +220,36 @@ struct CheckedConfig {
     Medium medium;
 };
 
-CheckedConfig checkConfig(const std::filesystem::path& path, Simulator simulator) {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
-        fail("--config: cannot read " + inQuotes(path.string()) + ": " + std::strerror(errno));
+// The kind and size of `path` from its header alone, so that every cheaper mistake on the
+// command line is said before a large file is read.
+CheckedConfig checkConfigHeader(const std::filesystem::path& path, Simulator simulator) {
+    const automata::FileCheck check = automata::checkConfigHeader(path, formatOf(simulator));
+    if (!check.valid()) {
+        if (check.fileType == automata::kUnknownFile) {
+            if (support::Result<support::FilePtr> file = support::openRegularFile(path); !file)
+                fail("--config: cannot read " + inQuotes(path.string()) + ": " + file.error());
+            const Simulator other = simulator == Simulator::Quendra ? Simulator::Tolvika : Simulator::Quendra;
+            if (automata::checkConfigHeader(path, formatOf(other)).fileType != automata::kUnknownFile)
+                fail("--config: " + inQuotes(path.string()) + " is a " + simulatorName(other) +
+                     " configuration file, not a " + simulatorName(simulator) + " one");
+        }
+        notValid(path, simulator, check.status.error());
     }
-    const auto found = readAnyKind(path, simulator);
-    if (!found) {
-        const Simulator other = simulator == Simulator::Quendra ? Simulator::Tolvika : Simulator::Quendra;
-        if (readAnyKind(path, other))
-            fail("--config: " + inQuotes(path.string()) + " is a " + simulatorName(other) +
-                 " configuration file, not a " + simulatorName(simulator) + " one");
-        const automata::FileFormat& format = formatOf(simulator);
-        fail("--config: " + inQuotes(path.string()) + " is not a valid " + simulatorName(simulator) +
-             " configuration file (" + std::string(format.plainMagic) + " or " + std::string(format.memoryMagic) + ")");
-    }
-    const auto& [kind, content] = *found;
     CheckedConfig checked;
     checked.start.path = path;
-    checked.start.rows = content.grid.rows();
-    checked.start.columns = content.grid.columns();
-    checked.start.tau = kind == automata::kMemoryFile ? static_cast<int>(content.layers.size()) : -1;
-    checked.medium = kind == automata::kMemoryFile ? Medium::Memory : Medium::Plain;
+    checked.start.rows = check.rows;
+    checked.start.columns = check.columns;
+    checked.start.tau = check.tau;
+    checked.medium = check.fileType == automata::kMemoryFile ? Medium::Memory : Medium::Plain;
     return checked;
+}
+
+// The whole file read as a lattice would read it, once the command line is otherwise right.
+void checkConfigCells(const ConfigStart& start, Simulator simulator) {
+    const auto content = automata::readConfigFile(start.path, formatOf(simulator), automata::Diagnostics::None);
+    if (!content) notValid(start.path, simulator, content.error());
+    if (content->grid.rows() != start.rows || content->grid.columns() != start.columns)
+        fail("--config: " + inQuotes(start.path.string()) + " changed while it was read");
 }
 
 // ---- The plan ------------------------------------------------------------------------------
@@ -307,7 +311,7 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
         for (const char* name : {"rows", "columns"}) forbid(options, name, "does not apply: the configuration file gives the size");
         for (const char* name : {"densities", "starts", "seed"})
             forbid(options, name, "does not apply: a configuration-file start is not random");
-        const CheckedConfig checked = checkConfig(*path, plan.simulator);
+        const CheckedConfig checked = checkConfigHeader(*path, plan.simulator);
         if (medium && *medium != checked.medium)
             fail("--config: " + inQuotes(*path) + " is a " + (checked.medium == Medium::Memory ? "memory" : "plain") +
                  " file, but --medium is " + std::string(*optionValue(options, "medium")));
@@ -347,7 +351,7 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
         forbid(options, "function-type", "applies to the memory medium only");
     } else {
         const int topType = plan.simulator == Simulator::Quendra ? 1 : 2;
-        plan.functionTypes = integerList("function-type", required(options, "function-type", " (memory function types)"), 0, topType);
+        // The depth before the function type, as the options are listed.
         if (plan.config) {
             const int fileTau = plan.config->tau;
             plan.taus = {fileTau};
@@ -363,6 +367,7 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
         } else {
             plan.taus = integerList("tau", required(options, "tau", " (memory depths)"), 1, automata::kMaxTau);
         }
+        plan.functionTypes = integerList("function-type", required(options, "function-type", " (memory function types)"), 0, topType);
     }
 
     if (const auto text = optionValue(options, "shard")) plan.shard = shardOf(*text);
@@ -389,6 +394,7 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
             runs > kMaxRuns)
             fail("the sweep has too many runs");
     }
+    if (plan.config) checkConfigCells(*plan.config, plan.simulator);
     return plan;
 }
 

@@ -1,7 +1,5 @@
 #include "sweep/OutputFile.h"
 
-#include "support/Umask.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +21,6 @@ namespace fs = std::filesystem;
 
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
-// A temporary's name keeps this much of its file's name and so stays below NAME_MAX.
-constexpr std::size_t kNameKept = 200;
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // The temporaries on disk, for the signal handler, which may only read memory and make
@@ -67,22 +63,31 @@ private:
 }  // namespace
 
 OutputFile::~OutputFile() {
-    stream_.reset();
-    removeTemporary();
+    SignalsHeld held;
+    stream_ = nullptr;
+    direct_.reset();
+    file_.reset();  // removes a temporary that was not put in place
+    releaseSlot();
 }
 
-support::Result<> OutputFile::fail(int error) const {
-    return support::fail("cannot write '" + path_.string() + "': " + std::strerror(error));
+support::Result<> OutputFile::fail(int error) const { return fail(std::string(std::strerror(error))); }
+
+support::Result<> OutputFile::fail(const std::string& reason) const {
+    return support::fail("cannot write '" + path_.string() + "': " + reason);
+}
+
+void OutputFile::releaseSlot() {
+    if (slot_ >= 0) gSlots[slot_].taken.store(false);
+    slot_ = -1;
 }
 
 support::Result<> OutputFile::open(const fs::path& path) {
-    assert(!stream_ && temporary_.empty() && "an output file is opened once");
+    assert(!stream_ && "an output file is opened once");
     path_ = path;
     std::error_code error;
     fs::path target = fs::absolute(path, error);
     if (error) return fail(error.value());
     struct stat status {};
-    bool exists = false;
     for (int links = 0;; ++links) {
         // The folder canonical, so that /dev/fd/1 shows as the entry of /proc that it is.
         target = fs::weakly_canonical(target.parent_path(), error) / target.filename();
@@ -94,7 +99,8 @@ support::Result<> OutputFile::open(const fs::path& path) {
             break;
         }
         if (!S_ISLNK(status.st_mode)) {
-            exists = true;
+            if (S_ISDIR(status.st_mode)) return fail(EISDIR);
+            if (!S_ISREG(status.st_mode)) return openDirectly();
             break;
         }
         if (links == kMaxLinks) return fail(ELOOP);
@@ -102,92 +108,54 @@ support::Result<> OutputFile::open(const fs::path& path) {
         if (error) return fail(error.value());
     }
 
-    mode_t mode = 0666 & ~support::currentUmask();
-    if (exists) {
-        if (S_ISDIR(status.st_mode)) return fail(EISDIR);
-        if (!S_ISREG(status.st_mode)) return openDirectly();
-        // A file that could not be opened for writing is not replaced either.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
-        mode = status.st_mode & 0777;
-    }
-
-    // Hidden, and ending in other than ".csv", so that no glob of the outputs takes it in.
-    std::string name(1, '.');
-    name += target.filename().string().substr(0, kNameKept);
-    name += ".XXXXXX";
-    std::string temporary = (target.parent_path() / name).string();
-    int descriptor = -1;
+    auto file = std::make_unique<support::WholeFile>();
     {
         SignalsHeld held;
-        descriptor = ::mkstemp(temporary.data());
-        if (descriptor < 0) {
-            const int made = errno;
-            if (!exists) return fail(made);
-            return support::fail("cannot write '" + path_.string() + "': no new file can be made beside it (" +
-                                 std::strerror(made) + ")");
-        }
-        temporary_ = temporary;
+        if (support::Result<> opened = file->open(target); !opened) return fail(opened.error());
+        const std::string& temporary = file->temporaryPath();
         for (std::size_t i = 0; i < std::size(gSlots) && slot_ < 0; ++i) {
             if (gSlots[i].taken.load() || temporary.size() >= sizeof gSlots[i].path) continue;
             std::memcpy(gSlots[i].path, temporary.c_str(), temporary.size() + 1);
             gSlots[i].taken.store(true);
             slot_ = static_cast<int>(i);
         }
+        file_ = std::move(file);
     }
-    target_ = target;
-    // mkstemp makes the file private; it gets the mode of the file it replaces, or of a new one.
-    if (::fchmod(descriptor, mode) != 0) {
-        const int changed = errno;
-        ::close(descriptor);
-        return fail(changed);
-    }
-    stream_.reset(::fdopen(descriptor, "wb"));
-    if (!stream_) {
-        const int opened = errno;
-        ::close(descriptor);
-        return fail(opened);
-    }
-    std::setvbuf(stream_.get(), nullptr, _IOFBF, kOutputBuffer);
+    stream_ = file_->stream();
+    if (!stream_) return fail(errno);
+    std::setvbuf(stream_, nullptr, _IOFBF, kOutputBuffer);
     return {};
 }
 
 support::Result<> OutputFile::openDirectly() {
-    stream_.reset(std::fopen(path_.c_str(), "wb"));
-    if (!stream_) return fail(errno);
-    std::setvbuf(stream_.get(), nullptr, _IOFBF, kOutputBuffer);
+    direct_.reset(std::fopen(path_.c_str(), "wb"));
+    if (!direct_) return fail(errno);
+    stream_ = direct_.get();
+    std::setvbuf(stream_, nullptr, _IOFBF, kOutputBuffer);
     return {};
 }
 
 support::Result<> OutputFile::commit() {
     assert(stream_ && "only an open output file is committed");
-    std::FILE* file = stream_.release();
+    stream_ = nullptr;
+    if (file_) {
+        SignalsHeld held;
+        const support::Result<> committed = file_->commit();
+        file_.reset();
+        releaseSlot();
+        if (!committed) return fail(committed.error());
+        return {};
+    }
+    std::FILE* file = direct_.release();
     errno = 0;
-    // On the disk before the rename: after a crash the name holds the old file or the whole new
-    // one, never an empty one.
-    bool written = std::fflush(file) == 0 && !std::ferror(file) && (temporary_.empty() || ::fsync(::fileno(file)) == 0);
+    bool written = std::fflush(file) == 0 && !std::ferror(file);
     int error = errno;
     if (std::fclose(file) != 0 && written) {
         written = false;
         error = errno;
     }
     if (!written) return fail(error != 0 ? error : EIO);
-    if (temporary_.empty()) return {};
-
-    SignalsHeld held;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
-    temporary_.clear();
-    if (slot_ >= 0) gSlots[slot_].taken.store(false);
-    slot_ = -1;
     return {};
-}
-
-void OutputFile::removeTemporary() {
-    if (temporary_.empty()) return;
-    SignalsHeld held;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    if (slot_ >= 0) gSlots[slot_].taken.store(false);
-    slot_ = -1;
 }
 
 void removeTemporariesOnSignal() {

@@ -48,7 +48,10 @@ int runPlotCommand(const char* program, std::span<const std::string> args) {
     // The CSV is read and checked whole before Qt starts.
     const support::Result<std::string> csv = readWholeFile(arguments.input);
     if (!csv) return refuse(csv.error());
-    const support::Result<PlotTable> table = tabulate(*csv, arguments.request, arguments.input.string());
+    PlotRequest request = arguments.request;
+    request.mostX = arguments.width;
+    request.mostY = arguments.height;
+    const support::Result<PlotTable> table = tabulate(*csv, request, arguments.input.string());
     if (!table) return refuse(table.error());
     // Qt's notes, such as the runtime folder it had to choose, would crowd a standard error that
     // carries one line per problem; its errors still show.

@@ -2,6 +2,7 @@
 
 #include "sweep/CsvRows.h"
 #include "sweep/SweepPlan.h"
+#include "support/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,9 +24,27 @@ constexpr std::size_t kFirstParameter = 3;  // after combination, start, seed
 // Listed in a message about a column's values; the rest is "...".
 constexpr std::size_t kValuesShown = 5;
 
+// A text as a message shows it: a control byte, which a terminal would act on or which would
+// end the message at a NUL, by its code.
+std::string shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
 std::string inQuotes(std::string_view text) {
     std::string out(1, '\'');
-    out += text;
+    out += shown(text);
     out += '\'';
     return out;
 }
@@ -76,6 +95,7 @@ public:
         fields.clear();
         while (true) {
             Field field;
+            const std::size_t fieldStart = at_;
             if (text_[at_] == '"') {
                 field.quoted = true;
                 ++at_;
@@ -84,6 +104,7 @@ public:
                         problem = "a quoted field is not closed";
                         return Read::Broken;
                     }
+                    if (at_ - fieldStart > kLongestField) return tooLong(problem);
                     const char c = text_[at_++];
                     if (c == '"') {
                         if (at_ < text_.size() && text_[at_] == '"') {
@@ -103,11 +124,13 @@ public:
                 }
             } else {
                 const std::size_t end = std::min(text_.find_first_of(",\n", at_), text_.size());
+                if (end - fieldStart > kLongestField) return tooLong(problem);
                 field.text.assign(text_.substr(at_, end - at_));
                 at_ = end;
                 if (!field.text.empty() && field.text.back() == '\r' && (at_ == text_.size() || text_[at_] == '\n'))
                     field.text.pop_back();
             }
+            if (at_ - fieldStart > kLongestField) return tooLong(problem);
             fields.push_back(std::move(field));
             if (at_ >= text_.size()) return Read::Record;
             if (text_[at_++] == '\n') {
@@ -120,6 +143,11 @@ public:
                 return Read::Record;
             }
         }
+    }
+
+    static Read tooLong(std::string& problem) {
+        problem = "a field of more than " + std::to_string(kLongestField) + " bytes; no field of a rows file is that long";
+        return Read::Broken;
     }
 
     // The line on which the last record read began, from 1.
@@ -149,9 +177,9 @@ struct Distinct {
             std::stable_sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
                 return a.empty() ? !b.empty() : !b.empty() && *numberOf(a) < *numberOf(b);
             });
-        std::vector<std::string> shown;
-        for (std::size_t i = 0; i < values.size() && i < kValuesShown; ++i) shown.push_back(values[i].empty() ? "none" : values[i]);
-        return joined(shown, ", ") + (values.size() > shown.size() ? ", ..." : "");
+        std::vector<std::string> listed;
+        for (std::size_t i = 0; i < values.size() && i < kValuesShown; ++i) listed.push_back(values[i].empty() ? "none" : shown(values[i]));
+        return joined(listed, ", ") + (values.size() > listed.size() ? ", ..." : "");
     }
 };
 
@@ -224,6 +252,12 @@ std::vector<std::string> expectedHeader(Simulator simulator) {
         names.push_back(line.substr(from, comma - from));
     names.push_back(line.substr(from));
     return names;
+}
+
+support::Error tooManyValues(const std::string& name, int most, std::string_view direction) {
+    return support::fail("a picture of this size has too few pixels for the more than " + std::to_string(most) +
+                         " values of " + name + " " + std::string(direction) +
+                         "; make it larger with --size, or fix values with --where NAME=VALUE");
 }
 
 std::string fieldText(const Field& field) {
@@ -360,6 +394,11 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
         for (std::size_t i = 0; i < others.size(); ++i) otherValues[i].add(fields[others[i]].text);
         const int xIndex = xValues.add(fields[*xColumn]);
         const int yIndex = yColumn ? yValues.add(fields[*yColumn]) : 0;
+        // Checked as the values come, so that no table is made for more values than can be shown.
+        if (xValues.texts.size() > static_cast<std::size_t>(request.mostX))
+            return tooManyValues(request.x, request.mostX, "across");
+        if (yColumn && yValues.texts.size() > static_cast<std::size_t>(request.mostY))
+            return tooManyValues(*request.y, request.mostY, "up");
         sums[{xIndex, yIndex}].add(*value);
     }
 
@@ -414,21 +453,8 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
 }
 
 support::Result<std::string> readWholeFile(const std::filesystem::path& path) {
-    const auto cannot = [&](int error) {
-        return support::fail("cannot read " + inQuotes(path.string()) + ": " + std::strerror(error));
-    };
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return cannot(EISDIR);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return cannot(errno);
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) return cannot(readError != 0 ? readError : EIO);
+    support::Result<std::string> text = support::readRegularFile(path, kLargestRowsFile);
+    if (!text) return support::fail("cannot read " + inQuotes(path.string()) + ": " + text.error());
     return text;
 }
 

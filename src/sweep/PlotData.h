@@ -4,7 +4,9 @@
 
 #include "support/Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,16 @@ struct PlotRequest {
     std::optional<std::string> y;   ///< the parameter up (a heatmap); none: a line over x
     bool share = false;             ///< each run's value divided by its rows × columns
     std::vector<PlotFilter> where;
+    /// The most distinct values each axis may take: one per pixel of the picture's width and
+    /// height at best. More are refused while the file is read, before any table is made.
+    int mostX = std::numeric_limits<int>::max();
+    int mostY = std::numeric_limits<int>::max();
 };
+
+/// The largest rows file that plot reads, and the longest field in it (a quoted path of a
+/// configuration file is the longest a sweep writes).
+inline constexpr std::uint64_t kLargestRowsFile = std::uint64_t{1} << 30;
+inline constexpr std::size_t kLongestField = 16 * 1024;
 
 /// One axis: the distinct values of a parameter among the runs drawn, in order. Numbers sort by
 /// value; text (the quoted fields, such as Tolvika's birth digits) sorts as text. A run where the
@@ -77,7 +88,8 @@ struct PlotTable {
 /// that vary between the runs kept (their average would mix different sweeps).
 support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& request, std::string_view source);
 
-/// The whole of a file, or why it cannot be read.
+/// The whole of a regular file of at most `kLargestRowsFile` bytes, or why it cannot be read
+/// (a pipe or a device such as /dev/zero is refused unread).
 support::Result<std::string> readWholeFile(const std::filesystem::path& path);
 
 }  // namespace sweep

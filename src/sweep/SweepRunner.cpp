@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -113,7 +116,20 @@ private:
 };
 
 bool writeAll(std::FILE* file, const std::string& text) {
+    errno = 0;
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// An error kept from an earlier write of the history is its commit's to report, with its reason.
+bool flushed(std::FILE* file) {
+    errno = 0;
+    return std::fflush(file) == 0;
+}
+
+// "cannot write the rows: No space left on device": the system's reason for the last failure.
+support::Error cannotWrite(const char* what) {
+    const int error = errno != 0 ? errno : EIO;
+    return support::fail(std::string("cannot write the ") + what + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -130,8 +146,8 @@ support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {
     EntryWriter writer(plan, outputs.history, outputs.progress);
     RunObserver* observer = outputs.history || outputs.progress ? &writer : nullptr;
 
-    if (!writeAll(outputs.rows, rowsHeader(plan))) return support::fail("cannot write the rows");
-    if (outputs.history && !writeAll(outputs.history, historyHeader(plan))) return support::fail("cannot write the history");
+    if (!writeAll(outputs.rows, rowsHeader(plan))) return cannotWrite("rows");
+    if (outputs.history && !writeAll(outputs.history, historyHeader(plan))) return cannotWrite("history");
 
     const std::int64_t runs = runCount(plan);
     std::string row;
@@ -146,12 +162,11 @@ support::Result<> runSweep(const SweepPlan& plan, const SweepOutputs& outputs) {
         }
         row.clear();
         appendRow(row, plan, run, *result);
-        if (!writeAll(outputs.rows, row)) return support::fail("cannot write the rows");
+        if (!writeAll(outputs.rows, row)) return cannotWrite("rows");
         if (outputs.progress) outputs.progress->runDone();
     }
-    if (std::fflush(outputs.rows) != 0 || std::ferror(outputs.rows)) return support::fail("cannot write the rows");
-    if (outputs.history && (std::fflush(outputs.history) != 0 || std::ferror(outputs.history)))
-        return support::fail("cannot write the history");
+    if (!flushed(outputs.rows)) return cannotWrite("rows");
+    if (outputs.history && !flushed(outputs.history)) return cannotWrite("history");
     if (outputs.progress) outputs.progress->finish();
     return {};
 }

@@ -10,7 +10,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
     // The rows last: a rows file in its place means the history is in its place too.
     if (swept && history.stream()) swept = history.commit();
     if (swept && rows.stream()) swept = rows.commit();
-    if (swept && std::fflush(stdout) != 0) swept = support::fail("cannot finish writing the output");
+    errno = 0;
+    if (swept && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        swept = support::fail(std::string("cannot finish writing the output: ") + std::strerror(errno != 0 ? errno : EIO));
     if (!swept) {
         if (progress) std::fputc('\n', stderr);
         std::fprintf(stderr, "vorlane-sweep: %s\n", swept.error().c_str());

@@ -15,15 +15,12 @@ AppDelegate::AppDelegate(SimulatorController& window, std::unique_ptr<desktop::C
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (instances_) {
         connect(instances_.get(), &desktop::ChannelServer::activateRequested, this, &AppDelegate::bringToFront);
-        // Queued: an alert about the file waits in its own event loop, not inside the channel's
-        // answer.
-        connect(
-            instances_.get(), &desktop::ChannelServer::openRequested, this,
-            [this](const QString& path) {
-                bringToFront();
-                window_.openFile(path);
-            },
-            Qt::QueuedConnection);
+        // Direct: the channel hands files on one at a time from its own queued call, and waits
+        // for an alert about one to be answered before it hands on the next.
+        connect(instances_.get(), &desktop::ChannelServer::openRequested, this, [this](const QString& path) {
+            bringToFront();
+            window_.openFile(path);
+        });
     }
     if (!channel_) return;
     connect(channel_.get(), &desktop::ChannelServer::activateRequested, this, &AppDelegate::bringToFront);

@@ -70,9 +70,13 @@ struct CommonControls {
     QPushButton* btnShowLattice = nullptr;
     QLineEdit* txtGoToStep = nullptr;
     QPushButton* btnGoToStep = nullptr;
-    /// The rule's two fields (the thresholds, or birth and survival) and what names them.
+    /// The rule's two fields (the thresholds, or birth and survival), what names them, and the
+    /// pattern of what each field takes.
     std::array<QLineEdit*, 2> ruleFields{};
     const char* ruleLabel = "";
+    const char* rulePattern = "";
+    /// The state each item of the paint menu paints, in the menu's order.
+    std::array<int, 3> paintStates{};
 };
 
 /// The controls both layouts name alike; a variant adds those its layout names its own way

@@ -2,7 +2,11 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
+
+#include "support/NativeName.h"
+#include "support/WholeFile.h"
+
+#include <string_view>
 
 namespace window {
 namespace {
@@ -27,9 +31,8 @@ bool writeShown(desktop::UserDialogs& dialogs, QWidget* parent, const QString& p
 }  // namespace
 
 support::Result<> writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
-    return support::fail(file.errorString().toStdString());
+    return support::writeWholeFile(support::encodeName(path.toStdU16String()),
+                                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool writeAskedFile(desktop::UserDialogs& dialogs, QWidget* parent, const desktop::FileKind& kind,

@@ -1,5 +1,7 @@
 #include "window/FileDrops.h"
 
+#include "support/NativeName.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -20,7 +22,10 @@ std::optional<QString> droppedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return std::nullopt;
     const QUrl url = mime->urls().front();
     if (!url.isLocalFile()) return std::nullopt;
-    const QString path = url.toLocalFile();
+    // The name's bytes from the URL's percent-encoding: toLocalFile() would turn those that are
+    // not UTF-8 into replacement characters, and the name into one that does not exist.
+    const QString path = QString::fromStdU16String(
+        support::decodeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()));
     if (!isConfiguration(path) && !isPattern(path)) return std::nullopt;
     return path;
 }

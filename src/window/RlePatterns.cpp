@@ -3,10 +3,16 @@
 #include "window/Exports.h"
 #include "patterns/Rle.h"
 
-#include <QFile>
+#include "support/NativeName.h"
+#include "support/RegularFile.h"
+
 #include <QFileInfo>
 
-#include <string_view>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace window {
 namespace {
@@ -15,7 +21,9 @@ const desktop::FileKind kRleKind{QStringLiteral("RLE pattern"), QStringLiteral("
                                  QStringLiteral("rle")};
 
 // RLE files are small text files; one beyond this could not describe a lattice the suite holds.
-constexpr qint64 kLargestPatternFile = qint64{64} << 20;
+constexpr std::size_t kLargestPatternFile = std::size_t{64} << 20;
+// Read before anything else: the comment lines and the header line that gives the size.
+constexpr std::size_t kPatternHead = patterns::kRleCommentAllowance + 4096;
 
 }  // namespace
 
@@ -49,25 +57,38 @@ void RlePatterns::importFile(const QString& path, RunState state, bool isometric
     if (!canPlace(state, isometric)) return;
     const automata::Grid& grid = host_.activeGrid();
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("The pattern file %1 could not be read.").arg(path), file.errorString());
-    const QByteArray text = file.read(kLargestPatternFile + 1);
-    if (text.size() > kLargestPatternFile)
-        return refuse(QStringLiteral("%1 is too large to be a pattern for this lattice.").arg(name));
-    const support::Result<patterns::RlePattern> pattern = patterns::readRle(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), host_.rleStates());
+    const support::Result<support::FilePtr> file = support::openRegularFile(support::encodeName(path.toStdU16String()));
+    if (!file)
+        return refuse(QStringLiteral("The pattern file %1 could not be read.").arg(path), QString::fromStdString(file.error()));
+    // The header first: a pattern larger than the lattice, or far longer than its size needs, is
+    // refused before the rest of it is read.
+    std::string text(kPatternHead, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file->get()));
+    const support::Result<patterns::RleSize> size = patterns::readRleSize(text);
+    if (!size)
+        return refuse(
+            QStringLiteral("%1 is not a pattern this simulator can read: %2").arg(name, QString::fromStdString(size.error())));
+    if (size->columns > grid.columns() || size->rows > grid.rows())
+        return refuse(QStringLiteral("The pattern in %1 (%2 x %3 cells) is larger than the lattice (%4 x %5 cells).")
+                          .arg(name)
+                          .arg(size->columns)
+                          .arg(size->rows)
+                          .arg(grid.columns())
+                          .arg(grid.rows()));
+    const std::size_t bound = std::min<std::size_t>(patterns::rleTextBound(*size), kLargestPatternFile);
+    if (text.size() == kPatternHead) {
+        char buffer[1 << 16];
+        std::size_t got = 0;
+        while (text.size() <= bound && (got = std::fread(buffer, 1, sizeof buffer, file->get())) > 0) text.append(buffer, got);
+    }
+    if (std::ferror(file->get()))
+        return refuse(QStringLiteral("The pattern file %1 could not be read.").arg(path), QString::fromLocal8Bit(std::strerror(errno)));
+    if (text.size() > bound) return refuse(QStringLiteral("%1 is too large to be a pattern for this lattice.").arg(name));
+    const support::Result<patterns::RlePattern> pattern = patterns::readRle(text, host_.rleStates());
     if (!pattern)
         return refuse(QStringLiteral("%1 is not a pattern this simulator can read: %2")
                           .arg(name, QString::fromStdString(pattern.error())));
     const automata::Grid& cells = pattern->cells;
-    if (cells.columns() > grid.columns() || cells.rows() > grid.rows())
-        return refuse(QStringLiteral("The pattern in %1 (%2 x %3 cells) is larger than the lattice (%4 x %5 cells).")
-                          .arg(name)
-                          .arg(cells.columns())
-                          .arg(cells.rows())
-                          .arg(grid.columns())
-                          .arg(grid.rows()));
     if (!pattern->rule.empty())
         if (const support::Result<> accepted = host_.acceptsRleRule(pattern->rule); !accepted)
             return refuse(QStringLiteral("The rule of %1 cannot be used here: %2")

@@ -26,9 +26,9 @@ struct Launch {
     std::unique_ptr<desktop::ChannelServer> instances;  ///< the instance channel, when this start took it
 };
 
-/// Reads the command line the application left (Qt's own options taken out), and takes the
-/// program's instance channel or hands the file to the process holding it.
-Launch launch(const desktop::ProgramUsage& usage);
+/// Reads `arguments`, the command line the application left (Qt's own options taken out), and
+/// takes the program's instance channel or hands the file to the process holding it.
+Launch launch(const QStringList& arguments, const desktop::ProgramUsage& usage);
 
 /// Runs the simulator whose window controller is `Controller`: its control window, its lattice
 /// window beside it, and a delegate that answers the launcher and later starts.
@@ -37,7 +37,9 @@ int runSimulator(int argc, char** argv, const desktop::ProgramUsage& usage) {
     if (const std::optional<int> status = desktop::answerHelpOrVersion(argc, argv, usage)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(usage.name);
-    Launch launched = launch(usage);
+    // From argv, which QApplication has left without its own options: its arguments() would turn
+    // a file name that is not UTF-8 into one that does not exist.
+    Launch launched = launch(desktop::argumentsOf(argc, argv), usage);
     if (launched.exitStatus) return *launched.exitStatus;
     desktop::QtUserDialogs dialogs;
     Controller controller(dialogs, currentEnvironment());

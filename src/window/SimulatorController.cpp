@@ -5,8 +5,9 @@
 #include "window/SideBySide.h"
 #include "window/WindowPlacement.h"
 #include "display/BlockPlane.h"
-#include "simulation/Comparison.h"
+#include "session/Session.h"
 #include "automata/Limits.h"
+#include "support/NativeName.h"
 #include "support/Trace.h"
 
 #include <QAbstractItemView>
@@ -20,12 +21,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -46,22 +49,7 @@
 namespace window {
 namespace {
 
-// The whole number `field` holds, digits only around spaces, if it is at most `largest`.
-std::optional<qulonglong> wholeNumberIn(const QLineEdit* field, qulonglong largest) {
-    const QString text = field->text().trimmed();
-    bool whole = false;
-    const qulonglong value = text.toULongLong(&whole);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!whole || !digitsOnly || value > largest) return std::nullopt;
-    return value;
-}
-
-const QString kInvalidFile = QStringLiteral("Invalid configuration file.");
-
 int tagOf(const QObject* control) { return control->property("tag").toInt(); }
-
-int intValue(const QLineEdit* field) { return field->text().trimmed().toInt(); }
 
 // Whether the focused control uses Return and Space itself, which then never reach Run and
 // Step: a list chooses with them, a text field being edited ends its edit or types, and a
@@ -87,8 +75,6 @@ QFont sectionFont(QFont font, bool shown) {
     return font;
 }
 
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
-
 }  // namespace
 
 Environment currentEnvironment() {
@@ -104,7 +90,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
       animationExport_(dialogs, this),
       patterns_(dialogs, this, *this),
       manual_(dialogs, environment.applicationFolder),
-      ticks_([this](const QImage& picture) { showEvolution(picture); }) {
+      ticks_([this](const QImage& picture, const std::string& failure) { showEvolution(picture, failure); }) {
     support::trace("Funciona el view did load\n");
 
     latticeWindow_ = std::make_unique<QWidget>();
@@ -126,7 +112,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
             if (!refusedWhileRecording(path)) loadFile(path);
         },
         [this](const QString& path) {
-            if (!refusedWhileRecording(path)) patterns_.importFile(path, state_, enable3D_);
+            if (!refusedWhileRecording(path)) patterns_.importFile(path, state(), enable3D());
         },
         this);
     drops->watch(this);
@@ -138,6 +124,19 @@ SimulatorController::~SimulatorController() = default;
 void SimulatorController::stopTicking() {
     if (animation_) animation_->stop();
     ticks_.abandon();
+    if (lent_) run_ = std::move(lent_);
+}
+
+LatticeRun& SimulatorController::run() {
+    ticks_.finish();
+    assert(run_ && "the window touches its run only while the worker does not hold it");
+    return *run_;
+}
+
+const LatticeRun& SimulatorController::run() const {
+    ticks_.finish();
+    assert(run_ && "the window touches its run only while the worker does not hold it");
+    return *run_;
 }
 
 void SimulatorController::closeEvent(QCloseEvent* event) {
@@ -147,6 +146,13 @@ void SimulatorController::closeEvent(QCloseEvent* event) {
 
 void SimulatorController::wireCommonControls(const CommonControls& c) {
     controls_ = c;
+    for (QLineEdit* field : c.ruleFields)
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(c.rulePattern)), field));
+    for (QLineEdit* field : {c.txtWidth, c.txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
+    for (int i = 0; i < c.popupFType->count(); ++i) c.popupFType->setItemData(i, i);
+    for (int i = 0; i < c.popupOrientation->count(); ++i) c.popupOrientation->setItemData(i, i);
+    for (int i = 0; i < c.popupPaintState->count() && i < static_cast<int>(c.paintStates.size()); ++i)
+        c.popupPaintState->setItemData(i, c.paintStates[static_cast<std::size_t>(i)]);
     runButtons_ = {c.btnStart, c.btnRun, c.btnStep, c.btnClear, c.btnPause};
     animation_ = std::make_unique<AnimationTimer>(this, c.lblStepsPerSecond,
                                                   [this](AnimationTimer::Tick kind) { tick(kind); });
@@ -224,20 +230,20 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     connect(c.btnSlower, &QPushButton::clicked, this, [s = c.sliderSpeed] { s->setValue(s->value() + 1); });
     // Exports take the lattice as it stands after any tick in flight.
     connect(c.btnExportPicture, &QPushButton::clicked, this, [this] {
-        ticks_.finish();
+        run();  // the picture after any step in flight
         exports_.picture(latticeView_->image());
     });
     connect(c.btnExportPlot, &QPushButton::clicked, this, [this] { exports_.plot(controls_.plotView->image()); });
     connect(c.btnExportHistory, &QPushButton::clicked, this,
             [this] {
-                ticks_.finish();
-                exports_.history(hasLattice(),
-                                 [this] { return startLines(QStringLiteral("# ")) + historyCsv(); });
+                exports_.history(hasLattice(), [this] {
+                    return QString::fromStdString(session().startLines("# ") + session().historyCsv());
+                });
             });
     connect(c.btnExportAnimation, &QPushButton::clicked, this, &SimulatorController::clickExportAnimation);
-    connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state_, enable3D_); });
+    connect(c.btnImportRle, &QPushButton::clicked, this, [this] { patterns_.clickImport(state(), enable3D()); });
     connect(c.btnExportRle, &QPushButton::clicked, this, [this] {
-        ticks_.finish();
+        run();  // the lattice after any step in flight
         patterns_.clickExport();
     });
     // Each key belongs to its button, so a disabled button ignores it and the run states hold.
@@ -332,472 +338,8 @@ void SimulatorController::alert(const QString& message, const std::string& reaso
     dialogs_.showError(this, message, QString::fromStdString(reason));
 }
 
-// ---- Start ------------------------------------------------------------------------------
-
-void SimulatorController::start() { beginStart(useInputFile_, std::nullopt, true); }
-
-void SimulatorController::sameStart() {
-    if (!lastStart_ || (!lastStart_->fromFile && !lastStart_->seed)) return;
-    if (lastStart_->seed) controls_.txtSeed->setText(QString::number(*lastStart_->seed));
-    beginStart(lastStart_->fromFile, lastStart_->seed, false);
-}
-
-void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed, bool seedFromField) {
-    ticks_.finish();
-    // Chosen before any check: a refused Start has already chosen the active drawer.
-    enable3D_ = controls_.chkEnable3D->checkState() == Qt::Checked;
-    // A refused Start leaves the lattices as they were, compared or not.
-    const bool wasComparing = std::exchange(comparing_, comparePanel_->chosen());
-    if (!startLattices(fromFile, seed, seedFromField)) {
-        comparing_ = wasComparing;
-        return;
-    }
-    // Two lattices share what one may keep for Back.
-    setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
-    const automata::Grid& grid = sideGrid(0);
-    difference_.clear();
-    recordDifference();
-    lastStart_ = StartRecord{fromFile, fromFile ? std::nullopt : seed,
-                             fromFile ? QFileInfo(pending_->path).fileName() : QString(),
-                             QStringLiteral("%1 x %2 cells, %3")
-                                 .arg(grid.columns())
-                                 .arg(grid.rows())
-                                 .arg(startSettings(!fromFile)),
-                             comparing_ ? sideSettings(1, false) : QString()};
-    controls_.btnSameStart->setEnabled(fromFile || seed.has_value());
-    enter(RunState::Ready);
-    showCounters();
-    revealLattice();
-}
-
-bool SimulatorController::startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField) {
-    const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
-    if (fromFile && !pending_) {
-        alert(kInvalidFile, "No configuration file was chosen with Load, or the last one chosen was refused.");
-        return false;
-    }
-    if (!fromFile && seedFromField && !seedOfStart(seed)) return false;
-    // Both lattices of a comparison draw the same cells: without a typed seed, from one the
-    // launch's sequence gives, which the exported files name and Same start repeats.
-    if (!fromFile && comparing_ && !seed) seed = static_cast<unsigned>(std::rand()) + 1u;
-    if (enable3D_ && !layoutAccepted(view)) return false;
-    return fromFile ? fileStart() : randomStart(view, seed);
-}
-
-bool SimulatorController::seedOfStart(std::optional<unsigned>& seed) {
-    seed.reset();
-    if (controls_.txtSeed->text().trimmed().isEmpty()) return true;
-    const std::optional<qulonglong> value = wholeNumberIn(controls_.txtSeed, std::numeric_limits<unsigned>::max());
-    if (value && *value >= 1) {
-        seed = static_cast<unsigned>(*value);
-        return true;
-    }
-    alert(QStringLiteral("The seed must be a whole number from 1 to %1.").arg(std::numeric_limits<unsigned>::max()),
-          "Leave the field empty to draw the start from the sequence every launch repeats.");
-    return false;
-}
-
-QString SimulatorController::mediumWords(bool withMemory, int tau, int functionType, bool brief) {
-    if (brief) return withMemory ? QStringLiteral("memory tau %1, type %2").arg(tau).arg(functionType) : QStringLiteral("no memory");
-    if (!withMemory) return QStringLiteral("without memory");
-    return QStringLiteral("with memory, tau %1, function type %2").arg(tau).arg(functionType);
-}
-
-QString SimulatorController::startSettings(bool random) const {
-    return random ? sideSettings(0, false) + QStringLiteral(", ") + densityWords() : sideSettings(0, false);
-}
-
-QString SimulatorController::historyCsv() const {
-    QStringList header{QStringLiteral("step")};
-    const QStringList names = historyNames();
-    header += names;
-    std::vector<const std::vector<double>*> lists = historyLists(0);
-    if (comparing_) {
-        for (const QString& name : names) header << QStringLiteral("second ") + name;
-        for (const std::vector<double>* list : historyLists(1)) lists.push_back(list);
-        header << QStringLiteral("differing cells");
-        lists.push_back(&difference_);
-    }
-    QString csv = header.join(QLatin1Char(',')) + QLatin1Char('\n');
-    std::size_t entries = lists.front()->size();
-    for (const std::vector<double>* list : lists) entries = std::min(entries, list->size());
-    for (std::size_t i = 0; i < entries; ++i) {
-        csv += QString::number(i);
-        for (const std::vector<double>* list : lists) csv += QLatin1Char(',') + QString::number((*list)[i], 'f', 0);
-        csv += QLatin1Char('\n');
-    }
-    return csv;
-}
-
-QString SimulatorController::startLines(const QString& prefix) const {
-    if (!lastStart_) return {};
-    QString how;
-    if (lastStart_->fromFile)
-        how = QStringLiteral("from the file %1").arg(lastStart_->file);
-    else if (lastStart_->seed)
-        how = QStringLiteral("random, seed %1").arg(*lastStart_->seed);
-    else
-        how = QStringLiteral("random, no seed (the sequence every launch repeats)");
-    QString lines = prefix + QStringLiteral("start: ") + how + QLatin1Char('\n') + prefix +
-                    QStringLiteral("settings: ") + lastStart_->settings + QLatin1Char('\n');
-    if (!lastStart_->compared.isEmpty())
-        lines += prefix + QStringLiteral("compared with: ") + lastStart_->compared + QLatin1Char('\n');
-    return lines;
-}
-
-std::vector<std::string> SimulatorController::patternComments() const {
-    std::vector<std::string> lines;
-    for (const QString& line : startLines(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
-bool SimulatorController::sizeAccepted(int columns, int rows) {
-    const auto cells = static_cast<std::int64_t>(columns) * rows;
-    if (columns >= automata::kMinSide && rows >= automata::kMinSide && cells <= automata::kMaxCells) return true;
-    alert(QStringLiteral("A lattice of %1 x %2 cells cannot be simulated: it needs at least %3 rows and %3 "
-                         "columns, and at most %4 cells.")
-              .arg(columns)
-              .arg(rows)
-              .arg(automata::kMinSide)
-              .arg(automata::kMaxCells));
-    return false;
-}
-
-bool SimulatorController::layoutAccepted(QSize view) {
-    const int axis = controls_.popupOrientation->currentData().toInt();
-    const int width = view.width();
-    const int height = view.height();
-    if (display::hasIsometricLayout(axis, width, height)) return true;
-    // Without it the picture would stay empty; say what would fit instead.
-    QStringList fitting;
-    for (int i = 0; i < controls_.popupOrientation->count(); ++i)
-        if (display::hasIsometricLayout(controls_.popupOrientation->itemData(i).toInt(), width, height))
-            fitting << QStringLiteral("\u201c%1\u201d").arg(controls_.popupOrientation->itemText(i));
-    QStringList sizes;
-    // A taller or a narrower picture always fits in the end; the searches stop there.
-    int taller = std::max(height, 1);
-    while (!display::hasIsometricLayout(axis, width, taller) && taller < 4 * width + 8) ++taller;
-    if (display::hasIsometricLayout(axis, width, taller))
-        sizes << QStringLiteral("at least %1 pixels high").arg(taller);
-    int narrower = width;
-    while (narrower > 1 && !display::hasIsometricLayout(axis, narrower, height)) --narrower;
-    if (narrower >= 1 && display::hasIsometricLayout(axis, narrower, height))
-        sizes << QStringLiteral("at most %1 pixels wide").arg(narrower);
-    QString reason = QStringLiteral("With the orientation \u201c%1\u201d, a picture of %2 x %3 pixels has no room for "
-                                    "the lattice's rows.")
-                         .arg(controls_.popupOrientation->currentText())
-                         .arg(width)
-                         .arg(height);
-    // "a", "a or b", "a, b or c".
-    const auto either = [](QStringList items) {
-        const QString last = items.takeLast();
-        return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-    };
-    QStringList remedies;
-    if (!sizes.isEmpty()) remedies << QStringLiteral("make the lattice window's picture %1").arg(either(sizes));
-    if (!fitting.isEmpty()) remedies << QStringLiteral("choose %1").arg(either(fitting));
-    if (!remedies.isEmpty()) {
-        QString remedy = remedies.join(QStringLiteral(", or "));
-        remedy[0] = remedy[0].toUpper();
-        reason += QLatin1Char(' ') + remedy + QLatin1Char('.');
-    }
-    alert(QStringLiteral("The 3D picture does not fit the lattice window."), reason.toStdString());
-    return false;
-}
-
-bool SimulatorController::randomStart(QSize view, std::optional<unsigned> seed) {
-    if (!enable3D_) {
-        const int cellSize = prepareFlatDrawer();
-        const int columns = static_cast<int>(view.width() / static_cast<double>(cellSize));
-        const int rows = static_cast<int>(view.height() / static_cast<double>(cellSize));
-        if (!sizeAccepted(columns, rows)) return false;
-        for (int side = 0; side < sides(); ++side) setupFlatRandom(side, columns, rows, seed);
-        controls_.txtHeight->setText(QString::number(rows));
-        controls_.txtWidth->setText(QString::number(columns));
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
-        return true;
-    }
-    const int columns = intValue(controls_.txtWidth);
-    const int rows = intValue(controls_.txtHeight);
-    if (!sizeAccepted(columns, rows)) return false;
-    for (int side = 0; side < sides(); ++side) setupIsometricRandom(side, columns, rows, seed);
-    latticeView_->setImage(
-        pictureOfSides([this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
-    return true;
-}
-
-bool SimulatorController::fileStart() {
-    // The file may have gone or changed since it was chosen: it is read again, once, and the
-    // lattice starts from the cells this read checked.
-    support::Result<automata::ConfigContent> content =
-        automata::readConfigFile(fsPath(pending_->path), fileFormat(), automata::Diagnostics::Written);
-    if (!content) {
-        pending_.reset();
-        alert(kInvalidFile, content.error());
-        return false;
-    }
-    const PendingFile file = PendingFile::checked(pending_->path, content->check);
-    pending_ = file;
-    if (const support::Result<> match = file.matches(typeOfMedium_, controls_.sliderTau->value()); !match) {
-        alert(QStringLiteral("Simulated automata and loaded file doesn't match."), match.error());
-        return false;
-    }
-    if (!enable3D_) {
-        const int cellSize = controls_.sliderCellSize->value();
-        if (const support::Result<> fits = file.fitsScreen(cellSize, screen_); !fits) {
-            alert(QString::asprintf("Size %d x %d of the configuration too long for screen size.", file.rows,
-                                    file.columns),
-                  fits.error());
-            return false;
-        }
-        const int height = file.rows * cellSize;
-        const int width = file.columns * cellSize;
-        support::trace("Espacio de %d %d\n", file.rows, file.columns);
-        // The 22 points stand for a title bar; here the window manager draws it, and the
-        // window's content area is exactly the picture.
-        support::trace("Ventana de %lf %lf\n", static_cast<double>(height + 22), static_cast<double>(width));
-        latticeWindow_->resize(comparing_ ? sideBySideSize({width, height}) : QSize(width, height));
-        prepareFlatDrawer();
-    }
-    // Each side reads the same cells; the second takes them into its own medium.
-    for (int side = sides() - 1; side >= 0; --side) {
-        automata::ConfigContent cells = side == 0 ? std::move(*content) : *content;
-        const support::Result<> started = enable3D_ ? startIsometricFromFile(side, std::move(cells))
-                                                    : startFlatFromFile(side, std::move(cells));
-        if (!started) {
-            alert(kInvalidFile, started.error());
-            return false;
-        }
-    }
-    if (!enable3D_) {
-        latticeView_->setImage(pictureOfSides([this](int side) { return flatInitialImage(side); }));
-    } else {
-        const QSize view = comparing_ ? sidePictureSize(latticeView_->size()) : latticeView_->size();
-        latticeView_->setImage(pictureOfSides(
-            [this, view](int side) { return isometricInitialImage(side, view.width(), view.height()); }));
-    }
-    controls_.txtWidth->setText(QString::number(file.columns));
-    controls_.txtHeight->setText(QString::number(file.rows));
-    return true;
-}
-
-// ---- Running ----------------------------------------------------------------------------
-
-void SimulatorController::enter(RunState state) {
-    // A tick in flight comes before the action that changes the state: a Stop shows it.
-    ticks_.finish();
-    overran_ = false;
-    state_ = state;
-    // Play before any Start animates nothing, and no speed is shown for it.
-    if (isAnimating(state))
-        animation_->start(controls_.sliderSpeed->value(), hasLattice());
-    else
-        animation_->stop();
-    QWidget* focus = focusWidget();
-    runButtons_.show(state);
-    offerBack();
-    // A run button that disables itself with the focus (Clear, Pause) would pass it on to the
-    // next control, the speed buttons, where Space changes the speed: the window keeps it, so
-    // that Return and Space go on meaning Run and Step.
-    if (focus && !focus->isEnabled() && runButtons_.contains(focus)) setFocus(Qt::OtherFocusReason);
-}
-
-void SimulatorController::clickRun() {
-    if (isAnimating(state_)) {
-        enter(RunState::Ready);
-        refreshPlot();
-        return;
-    }
-    for (int side = 0; side < sides(); ++side) applyPanel(side);
-    enter(RunState::Running);
-    revealLattice();
-}
-
-void SimulatorController::clickPlay() {
-    if (isAnimating(state_)) return;
-    for (int side = 0; side < sides(); ++side) applyPanel(side);
-    enter(RunState::Playing);
-    revealLattice();
-}
-
-void SimulatorController::clickPause() {
-    if (!isAnimating(state_)) return;
-    enter(RunState::Ready);
-    refreshPlot();
-}
-
-void SimulatorController::clickStep() {
-    refreshEvolution();
-    refreshPlot();
-    revealLattice();
-}
-
-void SimulatorController::clickBack() {
-    ticks_.finish();
-    if (isAnimating(state_) || !hasLattice()) return;
-    const int target = activeStep() - 1;
-    const int earliest = earliestBack();
-    if (earliest < 0 || target < earliest) return;
-    latticeView_->setImage(restoreStep(target));
-    showCounters();
-    refreshPlot();
-    offerBack();
-}
-
-int SimulatorController::earliestBack() const {
-    int earliest = earliestStepBack(0);
-    // Compared, as far as both lattices reach.
-    if (comparing_ && earliest >= 0) {
-        const int second = earliestStepBack(1);
-        earliest = second < 0 ? -1 : std::max(earliest, second);
-    }
-    return earliest;
-}
-
-QImage SimulatorController::restoreStep(int target) {
-    // A flat picture shows the lattice alone. An isometric one shows the blocks of the last
-    // steps too, so those steps are drawn again, on a stack started just before them.
-    const int earliest = earliestBack();
-    const int inView = enable3D_ ? isometricStepsInView() : 0;
-    const int drawFrom = !enable3D_ ? target : inView < 0 ? earliest : std::max(earliest, target - inView);
-    // Each side from its own copy, which need not be of the same step.
-    for (int side = 0; side < sides(); ++side)
-        for (int at = restoreAtOrBefore(side, drawFrom); at < drawFrom; ++at) advanceUndrawn(side);
-    if (comparing_) difference_.resize(historyLists(0).front()->size());
-    QImage picture = enable3D_ ? restackedPicture() : flatPicture();
-    for (int at = drawFrom; at < target; ++at) picture = stepPicture();
-    return picture;
-}
-
-void SimulatorController::offerBack() {
-    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
-    controls_.btnBack->setEnabled(earliest >= 0 && activeStep() > earliest);
-}
-
-void SimulatorController::clickClear() {
-    enter(RunState::Idle);
-    refreshPlot();
-    if (!enable3D_) {
-        latticeView_->setImage(pictureOfSides([this](int side) { return clearFlat(side); }));
-    } else {
-        for (int side = 0; side < sides(); ++side) clearIsometric(side);
-        latticeView_->setImage(QImage());
-    }
-    difference_.clear();
-    recordDifference();
-    showCounters();
-    controls_.txtTimes->setText(QStringLiteral("0"));
-}
-
-void SimulatorController::speedChanged() {
-    controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
-    if (!isAnimating(state_)) return;
-    ticks_.finish();
-    animation_->stop();
-    animation_->start(controls_.sliderSpeed->value(), hasLattice());
-}
-
-void SimulatorController::goToStep() {
-    ticks_.finish();
-    if (!hasLattice()) {
-        alert(QStringLiteral("There is no lattice to step yet: start a simulation first."));
-        return;
-    }
-    if (isAnimating(state_)) {
-        alert(QStringLiteral("Stop the simulation before going to a step."));
-        return;
-    }
-    const std::optional<qulonglong> typed = wholeNumberIn(controls_.txtGoToStep, std::numeric_limits<int>::max());
-    if (!typed) {
-        alert(QStringLiteral("The step to go to must be a whole number from 0 to %1.").arg(std::numeric_limits<int>::max()));
-        return;
-    }
-    const auto target = static_cast<int>(*typed);
-    const int now = activeStep();
-    if (target <= now) {
-        alert(QStringLiteral("The lattice is at step %1 already: Go to step runs forward only.").arg(now));
-        return;
-    }
-    const int steps = target - now;
-    // Flat pictures show the lattice alone; an isometric one the last steps' blocks too, so those
-    // steps are drawn (what the stack held before them has moved out of the picture by then).
-    const int inView = enable3D_ ? isometricStepsInView() : 0;
-    const int drawFrom = !enable3D_ ? steps : inView < 0 ? 0 : std::max(0, steps - inView);
-
-    QProgressDialog progress(QStringLiteral("Running to step %1…").arg(target), QStringLiteral("Cancel"), 0, steps, this);
-    // Nothing else may touch the lattice meanwhile, the lattice window included.
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    QImage last;
-    int made = 0;
-    for (; made < steps; ++made) {
-        if (sinceEvents.elapsed() >= 40) {
-            progress.setValue(made);
-            sinceEvents.restart();
-            if (progress.wasCanceled()) break;
-        }
-        if (made < drawFrom) {
-            stepUndrawn();
-            continue;
-        }
-        last = stepPicture();
-    }
-    progress.reset();
-    if (!enable3D_)
-        latticeView_->setImage(flatPicture());
-    else  // cancelled before the steps drawn: a new stack from the step reached
-        latticeView_->setImage(made > drawFrom ? last : restackedPicture());
-    showCounters();
-    refreshPlot();
-    offerBack();
-}
-
-void SimulatorController::refreshEvolution() {
-    ticks_.finish();
-    showEvolution(stepPicture());
-}
-
-void SimulatorController::tick(AnimationTimer::Tick kind) {
-    // The tick at once answers the click that started the animation, as Step does.
-    if (kind == AnimationTimer::Tick::AtOnce) {
-        refreshEvolution();
-        return;
-    }
-    // A tick due while the one before is still in flight is skipped rather than queued; the
-    // next one then starts once that one is shown, so a lattice slower than the period steps
-    // as fast as it can, as it did when it stepped in the window's thread.
-    if (!ticks_.start([this] { return stepPicture(); })) overran_ = true;
-}
-
-void SimulatorController::showEvolution(const QImage& picture) {
-    latticeView_->setImage(picture);
-    showCounters();
-    offerBack();
-    if (!animation_->isActive()) return;
-    animation_->count();
-    // Started from the event loop, never from inside an action that waits for this tick.
-    if (std::exchange(overran_, false))
-        QTimer::singleShot(0, this, [this] {
-            if (animation_->isActive()) tick(AnimationTimer::Tick::Due);
-        });
-}
-
-void SimulatorController::refreshPlot() {
-    const QSize size = controls_.plotView->size();
-    drawPlot(size.width(), size.height());
-    if (!comparing_) return;
-    // Compared: both populations, the second dashed, over the cells that differ.
-    const std::vector<graphics::Color> colours = historyColours();
-    std::vector<plot::Series> sides[2];
-    for (int side = 0; side < 2; ++side) {
-        const std::vector<const std::vector<double>*> lists = historyLists(side);
-        for (std::size_t k = 0; k < lists.size(); ++k) sides[side].push_back({*lists[k], colours[k]});
-    }
-    controls_.plotView->setImage(
-        comparisonPlotter_.plot(size.width(), size.height(), sides[0], sides[1], difference_, graphics::kBlack).image());
+void SimulatorController::alert(const session::Refusal& refusal) {
+    alert(QString::fromStdString(refusal.message), refusal.reason);
 }
 
 // ---- Panels -----------------------------------------------------------------------------
@@ -815,190 +357,6 @@ void SimulatorController::clickTypeOfMedium(int tag) {
     mediumChosen();
     controls_.sliderTau->setEnabled(tag != 0);
     controls_.popupFType->setEnabled(tag != 0);
-}
-
-// ---- Files ------------------------------------------------------------------------------
-
-void SimulatorController::clickSaveAs() {
-    ticks_.finish();
-    // A drawer with no lattice would write a file of no rows, which no load accepts; said
-    // before the user picks a name for nothing.
-    if (!hasLattice()) {
-        alert(QStringLiteral("There is no lattice to save yet: start a simulation first."));
-        return;
-    }
-    const std::optional<QString> path = dialogs_.askSavePath(this);
-    if (!path) return;
-    if (const support::Result<> saved = saveActive(fsPath(*path)); !saved)
-        alert(QStringLiteral("The configuration could not be written to %1.").arg(*path), saved.error());
-}
-
-void SimulatorController::clickLoadFile() {
-    const std::optional<QString> path = dialogs_.askOpenPath(this);
-    if (!path) return;
-    loadFile(*path);
-}
-
-void SimulatorController::openFile(const QString& path) {
-    if (refusedWhileRecording(path)) return;
-    // Links resolved, as the dialogs and drops give paths.
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    const QString file = resolved.isEmpty() ? path : resolved;
-    if (QFileInfo(file).suffix().compare(QLatin1String("rle"), Qt::CaseInsensitive) == 0) {
-        // Only where the Start button would: while Play animates nothing, the import refuses.
-        if (!hasLattice() && runControls(state_).start) {
-            start();
-            if (!hasLattice()) return;  // Start said why
-            clickClear();
-        }
-        patterns_.importFile(file, state_, enable3D_);
-        return;
-    }
-    loadFile(file);
-    // Chosen as the start, so that the next Start uses it.
-    if (pending_) controls_.conditionChoices[1]->click();
-}
-
-void SimulatorController::loadFile(const QString& path) {
-    const automata::FileCheck check = automata::checkConfigFile(fsPath(path), fileFormat());
-    if (!check.valid()) {
-        pending_.reset();
-        controls_.lblFile->setText(QString());
-        alert(kInvalidFile, check.status.error());
-        return;
-    }
-    pending_ = PendingFile::checked(path, check);
-    controls_.lblFile->setText(path);
-}
-
-void SimulatorController::clickExportAnimation() {
-    ticks_.finish();
-    recording_ = true;
-    // The steps already made that Back reaches can be recorded again, from the earliest.
-    const int earliest = state_ == RunState::Ready && hasLattice() ? earliestBack() : -1;
-    const int stepsBack = earliest >= 0 ? activeStep() - earliest : 0;
-    const int made = animationExport_.record(
-        state_, hasLattice(),
-        {latticeView_->image(), AnimationTimer::periodFor(controls_.sliderSpeed->value()),
-         [this] { return stepWhileAnswering(); }, stepsBack, earliest,
-         [this, earliest] {
-             latticeView_->setImage(restoreStep(earliest));
-             showCounters();
-             return latticeView_->image();
-         }});
-    recording_ = false;
-    // A program told to end while a step was in flight shows it, so that the counters agree.
-    ticks_.finish();
-    if (made > 0) refreshPlot();
-}
-
-std::optional<QImage> SimulatorController::stepWhileAnswering() {
-    [[maybe_unused]] const bool started = ticks_.start([this] { return stepPicture(); });
-    assert(started && "a recording steps only after the tick before was shown");
-    if (!ticks_.waitShown()) return std::nullopt;
-    return latticeView_->image();
-}
-
-bool SimulatorController::refusedWhileRecording(const QString& path) {
-    if (!recording_) return false;
-    alert(QStringLiteral("%1 was not opened: an animation is being recorded.").arg(QFileInfo(path).fileName()),
-          "Open it again once the recording has ended or was cancelled.");
-    return true;
-}
-
-// ---- Painting ---------------------------------------------------------------------------
-
-void SimulatorController::pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag) {
-    const bool canPaint = !isAnimating(state_) && !recording_ && !enable3D_ && hasLattice();
-    if (!canPaint || (button != Qt::LeftButton && button != Qt::RightButton)) {
-        brush_.lift();
-        return;
-    }
-    const int state = button == Qt::LeftButton ? controls_.popupPaintState->currentData().toInt() : 0;
-    if (comparing_) {
-        // Either picture paints the same cells of both lattices.
-        const int size = flatCellSize();
-        const std::optional<SidePixel> at =
-            sidePixel(pixel, QSize(sideGrid(0).columns() * size, sideGrid(0).rows() * size));
-        if (!at) {
-            brush_.lift();
-            return;
-        }
-        pixel = at->pixel;
-    }
-    bool painted = false;
-    for (const QPoint cell : brush_.stroke(pixel, flatCellSize(), drag))
-        painted = editActiveCell(cell.x(), cell.y(), state) || painted;
-    if (painted) showEdits();
-}
-
-void SimulatorController::showEdits() {
-    latticeView_->setImage(flatPicture());
-    showCounters();
-    offerBack();
-}
-
-// ---- Compare ----------------------------------------------------------------------------
-
-bool SimulatorController::sideWithMemory(int side) const {
-    return side == 0 ? typeOfMedium_ != 0 : comparePanel_->withMemory();
-}
-
-int SimulatorController::sideTau(int side) const {
-    return side == 0 ? controls_.sliderTau->value() : comparePanel_->tau();
-}
-
-int SimulatorController::sideFunctionType(int side) const {
-    return side == 0 ? controls_.popupFType->currentData().toInt() : comparePanel_->functionType();
-}
-
-QString SimulatorController::sideRuleField(int side, int k) const {
-    return side == 0 ? controls_.ruleFields[static_cast<std::size_t>(k)]->text() : comparePanel_->ruleField(k);
-}
-
-template <class Picture>
-QImage SimulatorController::pictureOfSides(Picture picture) {
-    QImage first = picture(0);
-    if (!comparing_) return first;
-    const QImage second = picture(1);
-    return sideBySide(first, second, sideSettings(0, true), sideSettings(1, true));
-}
-
-QImage SimulatorController::stepPicture() {
-    QImage picture = pictureOfSides([this](int side) { return evolutionImage(side); });
-    recordDifference();
-    return picture;
-}
-
-void SimulatorController::stepUndrawn() {
-    for (int side = 0; side < sides(); ++side) advanceUndrawn(side);
-    recordDifference();
-}
-
-QImage SimulatorController::flatPicture() {
-    return pictureOfSides([this](int side) { return flatCurrentImage(side); });
-}
-
-QImage SimulatorController::restackedPicture() {
-    return pictureOfSides([this](int side) { return isometricRestacked(side); });
-}
-
-void SimulatorController::recordDifference() {
-    if (!comparing_) return;
-    difference_.push_back(static_cast<double>(simulation::differentCells(sideGrid(0), sideGrid(1))));
-}
-
-void SimulatorController::showCounters() {
-    writeCounters();
-    showSecondCounters();
-}
-
-void SimulatorController::showSecondCounters() {
-    secondCounters_->setVisible(comparing_ && hasLattice());
-    if (!secondCounters_->isVisible()) return;
-    secondCounters_->setText(QStringLiteral("Second medium: %1. Cells that differ: %2")
-                                 .arg(counterWords(1))
-                                 .arg(static_cast<qulonglong>(simulation::differentCells(sideGrid(0), sideGrid(1)))));
 }
 
 }  // namespace window

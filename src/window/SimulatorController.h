@@ -10,6 +10,8 @@
 #include "window/CommonControls.h"
 #include "window/Exports.h"
 #include "window/ImageView.h"
+#include "window/LatticeRun.h"
+#include "window/LongWork.h"
 #include "window/PendingFile.h"
 #include "window/RlePatterns.h"
 #include "window/RunState.h"
@@ -20,6 +22,7 @@
 #include "graphics/Color.h"
 #include "plot/ComparisonPlotter.h"
 #include "support/Result.h"
+#include "session/RunSession.h"
 
 #include <QImage>
 #include <QSize>
@@ -28,6 +31,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +64,7 @@ public:
     ImageView* latticeView() const { return latticeView_; }
 
     /// The run state the run buttons show.
-    RunState runState() const { return state_; }
+    RunState runState() const { return session().state(); }
 
     /// Places the lattice window beside the control window, inside the screen that holds the
     /// control window, moving the control window left if that makes room for both: called
@@ -114,20 +118,23 @@ protected:
     /// Connects the common controls to the actions; the variant calls it once its layout exists.
     void wireCommonControls(const CommonControls& controls);
 
-    /// How far Back reaches in each drawer's lattice: about this many steps, within this many
-    /// bytes of copies, whichever is less.
-    static constexpr int kBackSteps = 1000;
-    static constexpr std::size_t kBackBytes = std::size_t{256} << 20;
+    /// The run the window shows; the variant's session window attaches its own at once.
+    void attach(std::unique_ptr<LatticeRun> run) { run_ = std::move(run); }
+    /// The run, taken back from the worker first when it holds it (its step then shown), so that
+    /// whatever reads or changes the run comes after the steps before it.
+    LatticeRun& run();
+    const LatticeRun& run() const;
+    session::RunSession& session() { return run().session(); }
+    const session::RunSession& session() const { return run().session(); }
+    const CommonControls& controls() const { return controls_; }
 
-    /// The medium chosen (0 without memory, 1 with) and whether the last Start chose 3D, which
-    /// makes the isometric drawer the active one.
+    /// The medium chosen (0 without memory, 1 with) and whether the last Start chose 3D.
     int typeOfMedium() const { return typeOfMedium_; }
-    bool enable3D() const { return enable3D_; }
+    bool enable3D() const { return session().view() == session::View::Isometric; }
 
-    /// Whether the lattice runs beside a second one (Compare, at the last Start): every hook
-    /// below that takes a `side` is then asked for both, side 0 the window's own medium and
-    /// side 1 the second medium of the Start section.
-    bool comparing() const { return comparing_; }
+    /// Whether the lattice runs beside a second one (Compare, at the last Start): side 0 the
+    /// window's own medium and side 1 the second medium of the Start section.
+    bool comparing() const { return session().comparing(); }
     /// The medium of `side` as the panels set it: with memory, depth, function type, and the
     /// text of rule field `k` (the thresholds, or birth and survival).
     bool sideWithMemory(int side) const;
@@ -135,68 +142,30 @@ protected:
     int sideFunctionType(int side) const;
     QString sideRuleField(int side, int k) const;
 
-    // What each simulator does with its drawers.
+    // What the session window answers from its session and pictures.
     virtual const automata::FileFormat& fileFormat() const = 0;
-    /// Flat start: the drawers' colours and cell size from the panel; answers the cell size.
-    virtual int prepareFlatDrawer() = 0;
-    virtual void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
-    virtual void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) = 0;
-    /// The medium and rule of `side`'s active lattice in a few words, for the headers of exported
-    /// files, or `brief`ly for the titles of compared pictures.
-    virtual QString sideSettings(int side, bool brief) const = 0;
-    /// The densities of a random start in a few words.
-    virtual QString densityWords() const = 0;
-    /// The medium as sideSettings words it: without memory, or with memory at `tau` and
-    /// `functionType`.
-    static QString mediumWords(bool withMemory, int tau, int functionType, bool brief = false);
-    /// File starts from a file read and checked whole. Side 0's medium matches the file; side 1
-    /// takes the file's cells into its own medium. On failure the drawer changed nothing.
-    virtual support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) = 0;
-    virtual support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) = 0;
-    virtual QImage flatInitialImage(int side) = 0;
-    /// The isometric initial picture at `width` × `height` pixels with the panel's colours,
-    /// shown states, orientation and relief.
-    virtual QImage isometricInitialImage(int side, int width, int height) = 0;
-    /// Run and Play: the medium, thresholds or rule of `side`, and the colours and relief, to
-    /// its active drawer.
+    /// Flat start: the pictures' colours and cell size from the panel; answers the cell size.
+    virtual int prepareFlatPictures() = 0;
+    /// A start, as the work it makes of a run (done off the window's thread): the panels read
+    /// now, every side the Start compares started in its medium, and the first picture made,
+    /// flat or, with `isometricView`, a new isometric stack of that size.
+    struct StartOutcome {
+        support::Result<> started;
+        QImage picture;
+    };
+    using StartWork = std::function<StartOutcome(LatticeRun&)>;
+    virtual StartWork randomStartWork(bool comparing, int columns, int rows, std::optional<unsigned> seed,
+                                      std::optional<QSize> isometricView) = 0;
+    virtual StartWork fileStartWork(bool comparing, automata::ConfigContent&& content, const std::string& fileName,
+                                    std::optional<QSize> isometricView) = 0;
+    /// Run and Play: the medium, thresholds or rule of `side`, and the colours and relief.
     virtual void applyPanel(int side) = 0;
-    virtual QImage evolutionImage(int side) = 0;
-    /// A step of the active drawer, recorded as evolutionImage records it, with no picture.
-    virtual void advanceUndrawn(int side) = 0;
-    /// The active lattice's step count (both sides step together).
-    virtual int activeStep() const = 0;
-    /// The isometric drawer: how many of the last steps show in its picture (-1: all), and its
-    /// picture of the lattice as it stands with no earlier step behind it.
-    virtual int isometricStepsInView() const = 0;
-    virtual QImage isometricRestacked(int side) = 0;
-    /// Back in the active lattice (simulation::Simulation): the earliest step it can restore,
-    /// and the restore of the copy at or before `step`, answering that copy's step.
-    virtual int earliestStepBack(int side) const = 0;
-    virtual int restoreAtOrBefore(int side, int step) = 0;
-    /// Bytes of copies each drawer may keep for Back.
-    virtual void setBackBytes(std::size_t bytes) = 0;
-    /// Clear: empties the drawer's lattice and counts its steps and population from 0 again, so
-    /// that the step field, the plot and an exported history agree after it. The flat one
-    /// answers its new initial picture.
-    virtual QImage clearFlat(int side) = 0;
-    virtual void clearIsometric(int side) = 0;
-    /// The active drawer's counts and step into the counter fields.
+    /// The active lattice's counts and step into the counter fields.
     virtual void writeCounters() = 0;
-    /// The counts of `side`'s active lattice in a few words.
-    virtual QString counterWords(int side) const = 0;
     virtual void drawPlot(int width, int height) = 0;
-    /// Writes the active lattice to `path`, or says why it could not.
-    virtual support::Result<> saveActive(const std::filesystem::path& path) = 0;
     /// Called after the medium choice is stored.
     virtual void mediumChosen() {}
-    virtual int flatCellSize() const = 0;
-    /// The flat picture of the active lattice as it is now, recording nothing.
-    virtual QImage flatCurrentImage(int side) = 0;
-    /// The cells of `side`'s active lattice.
-    virtual const automata::Grid& sideGrid(int side) const = 0;
-    /// The population history of `side`: the names of its lists, as an exported history heads
-    /// them, their colours in the plot, and the lists, one entry per picture from step 0.
-    virtual QStringList historyNames() const = 0;
+    /// The colours of the population lists in the plot, and side `side`'s lists.
     virtual std::vector<graphics::Color> historyColours() const = 0;
     virtual std::vector<const std::vector<double>*> historyLists(int side) const = 0;
     // The active lattice and the rule notation of patterns: see `PatternHost`.
@@ -219,7 +188,19 @@ private:
     /// thread, skipped while the one before is still in flight.
     void tick(AnimationTimer::Tick tick);
     /// Shows a stepped lattice's picture and counters, and counts the tick of a running animation.
-    void showEvolution(const QImage& picture);
+    void showEvolution(const QImage& picture, const std::string& failure = {});
+    /// Lends the run to the worker for one step; false while a step is in flight.
+    bool lendForStep();
+    /// Lends the run for `work`, done as long work (runLongWork) under `text`; answers why it
+    /// failed, or nothing.
+    std::string lendForWork(const QString& text, bool cancellable,
+                            const std::function<void(LatticeRun&, WorkProgress&)>& work);
+    /// Long work on the window's files, which leaves the run alone.
+    std::string readingFiles(const QString& text, const std::function<void()>& work);
+    /// A start's work done with the run lent: its picture shown, or an alert and false.
+    bool startWith(const StartWork& work);
+    /// Shows a refusal of the session.
+    void alert(const session::Refusal& refusal);
     /// Refuses an isometric start whose picture, `view`, has no block layout in the chosen
     /// orientation, saying what would fit; true when fine.
     bool layoutAccepted(QSize view);
@@ -231,44 +212,22 @@ private:
     bool startLattices(bool fromFile, std::optional<unsigned>& seed, bool seedFromField);
     /// The seed field's seed into `seed` (none when it is empty), or an alert and false.
     bool seedOfStart(std::optional<unsigned>& seed);
-    bool randomStart(QSize view, std::optional<unsigned> seed);
-    bool fileStart();
-    /// How the lattice was started, as comment lines each beginning with `prefix`.
-    QString startLines(const QString& prefix) const;
-    /// The population history as CSV: a header line, then one line per entry from step 0; when
-    /// comparing, the second side's lists and the differing cells follow.
-    QString historyCsv() const;
-    /// The panel's settings at a start, with the lattice's size and, for a random start, the
-    /// densities.
-    QString startSettings(bool random) const;
+    bool randomStart(bool comparing, QSize view, std::optional<unsigned> seed);
+    bool fileStart(bool comparing);
 
-    // Compare: both sides of each step, and their pictures side by side.
-    int sides() const { return comparing_ ? 2 : 1; }
-    /// One picture per side, composed side by side under their titles when comparing.
-    template <class Picture>
-    QImage pictureOfSides(Picture picture);
-    /// A step of every side, with its picture; the same with no picture.
-    QImage stepPicture();
-    void stepUndrawn();
-    QImage flatPicture();
-    QImage restackedPicture();
-    /// Appends how many cells differ between the sides to the damage history.
-    void recordDifference();
+
     /// The counter fields, and the second side's counter line while comparing.
     void showCounters();
     /// Shows the Compare choice's second counter line, or hides it.
     void showSecondCounters();
     std::vector<std::string> patternComments() const override;
-    /// Refuses a lattice no torus step or no memory can take, with a message; true when fine.
-    bool sizeAccepted(int columns, int rows);
     void refreshPlot();
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
     void offerBack();
-    /// The earliest step Back reaches in every lattice; -1 when none.
-    int earliestBack() const;
     /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.
-    QImage restoreStep(int target);
-    bool hasLattice() const { return sideGrid(0).size() > 0; }
+    QImage restoreStep(LatticeRun& lattice, int target);
+    bool hasLattice() const { return session().hasLattice(); }
+    session::RunState state() const { return session().state(); }
 
     void clickButtonsConfig(int tag);
     void clickTypeOfMedium(int tag);
@@ -300,28 +259,18 @@ private:
     ImageView* latticeView_ = nullptr;
     QSize screen_;
 
-    RunState state_ = RunState::Idle;
+    // The run, or none while it is lent to the worker for a step (then `lent_` keeps it).
+    std::unique_ptr<LatticeRun> run_;
+    std::unique_ptr<LatticeRun> lent_;
     int typeOfMedium_ = 0;
-    bool enable3D_ = false;
     bool useInputFile_ = false;
     bool overran_ = false;
-    bool comparing_ = false;
-    // Cells that differ between the compared sides, one entry per picture, as the history lists.
-    std::vector<double> difference_;
     ComparePanel* comparePanel_ = nullptr;
     QLabel* secondCounters_ = nullptr;
     plot::ComparisonPlotter comparisonPlotter_;  // a due tick was skipped while the one before was in flight
     bool recording_ = false;  // Export animation… is at work
+    bool busy_ = false;       // long work holds the run or the window's files
     std::optional<PendingFile> pending_;
-    // The last start that succeeded, for Same start and the headers of exported files.
-    struct StartRecord {
-        bool fromFile = false;
-        std::optional<unsigned> seed;
-        QString file;      // the file's name for a file start
-        QString settings;  // startSettings() then, with the lattice's size
-        QString compared;  // the second medium's settings then, when comparing
-    };
-    std::optional<StartRecord> lastStart_;
 
     RunButtons runButtons_;
     std::unique_ptr<AnimationTimer> animation_;  // made once the controls exist
@@ -330,9 +279,8 @@ private:
     AnimationExport animationExport_;
     RlePatterns patterns_;
     UserManual manual_;
-    // The drawers belong to the worker while a tick is in flight: whatever reads or changes them
-    // calls `ticks_.finish()` first. Last, so that its thread ends first.
-    TickWorker ticks_;
+    // Steps the lent run. Last, so that its thread ends first; `run()` const takes the run back too.
+    mutable TickWorker ticks_;
 };
 
 }  // namespace window

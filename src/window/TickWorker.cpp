@@ -1,8 +1,12 @@
 #include "window/TickWorker.h"
 
+#include "window/LongWork.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace window {
@@ -37,17 +41,16 @@ bool TickWorker::start(Tick tick) {
 void TickWorker::finish() {
     if (!inFlight_) return;
     QImage picture;
-    std::exception_ptr error;
-    awaitOutcome(picture, error);
-    if (error) std::rethrow_exception(error);
-    show_(picture);
+    std::string failure;
+    awaitOutcome(picture, failure);
+    show_(picture, failure);
 }
 
 void TickWorker::abandon() {
     if (!inFlight_) return;
     QImage picture;
-    std::exception_ptr error;
-    awaitOutcome(picture, error);
+    std::string failure;
+    awaitOutcome(picture, failure);
 }
 
 bool TickWorker::waitShown() {
@@ -64,11 +67,11 @@ void TickWorker::landed() {
     if (waiting_) waiting_->quit();
 }
 
-void TickWorker::awaitOutcome(QImage& picture, std::exception_ptr& error) {
+void TickWorker::awaitOutcome(QImage& picture, std::string& failure) {
     {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return done_; });
-        takeOutcome(picture, error);
+        takeOutcome(picture, failure);
     }
     landed();
 }
@@ -76,20 +79,19 @@ void TickWorker::awaitOutcome(QImage& picture, std::exception_ptr& error) {
 void TickWorker::deliver() {
     if (!inFlight_) return;  // already shown by `finish`
     QImage picture;
-    std::exception_ptr error;
+    std::string failure;
     {
         std::lock_guard lock(mutex_);
         if (!done_) return;  // a message from a tick shown already, come after the next started
-        takeOutcome(picture, error);
+        takeOutcome(picture, failure);
     }
     landed();
-    if (error) std::rethrow_exception(error);
-    show_(picture);
+    show_(picture, failure);
 }
 
-void TickWorker::takeOutcome(QImage& picture, std::exception_ptr& error) {
+void TickWorker::takeOutcome(QImage& picture, std::string& failure) {
     picture = std::exchange(picture_, QImage());
-    error = std::exchange(error_, nullptr);
+    failure = std::exchange(failure_, std::string());
     done_ = false;
 }
 
@@ -103,16 +105,16 @@ void TickWorker::work() {
             tick = std::exchange(next_, nullptr);
         }
         QImage picture;
-        std::exception_ptr error;
+        std::string failure;
         try {
             picture = tick();
         } catch (...) {
-            error = std::current_exception();
+            failure = whatFailed(std::current_exception());
         }
         {
             std::lock_guard lock(mutex_);
             picture_ = std::move(picture);
-            error_ = error;
+            failure_ = std::move(failure);
             done_ = true;
         }
         finished_.notify_one();

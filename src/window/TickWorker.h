@@ -6,9 +6,9 @@
 #include <QObject>
 
 #include <condition_variable>
-#include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class QEventLoop;
@@ -23,9 +23,11 @@ namespace window {
 class TickWorker : public QObject {
 public:
     using Tick = std::function<QImage()>;
-    using Show = std::function<void(const QImage&)>;
+    /// A finished tick's picture, or why the tick failed (then with no picture).
+    using Show = std::function<void(const QImage&, const std::string& failure)>;
 
-    /// `show` gets each finished tick's picture, on the window's thread.
+    /// `show` gets each finished tick's outcome, on the window's thread. A tick that throws
+    /// fails with the exception's message; nothing is thrown through the event loop.
     explicit TickWorker(Show show);
     /// Waits for a tick in flight, without showing it, and ends the thread.
     ~TickWorker() override;
@@ -36,8 +38,7 @@ public:
     /// Starts `tick` on the worker's thread; false, and nothing started, while another tick is
     /// in flight (not yet shown).
     bool start(Tick tick);
-    /// Waits for the tick in flight, if any, and shows its picture now. An exception the tick
-    /// threw is thrown here.
+    /// Waits for the tick in flight, if any, and shows its outcome now.
     void finish();
     /// Waits for the tick in flight, if any, and drops it unshown: for a window going away.
     void abandon();
@@ -53,9 +54,9 @@ private:
     /// Shows the finished tick, if it was not shown yet; the worker's message that it finished.
     void deliver();
     /// Waits for the tick in flight and takes its outcome.
-    void awaitOutcome(QImage& picture, std::exception_ptr& error);
+    void awaitOutcome(QImage& picture, std::string& failure);
     /// Takes the finished tick's outcome; the lock is held.
-    void takeOutcome(QImage& picture, std::exception_ptr& error);
+    void takeOutcome(QImage& picture, std::string& failure);
     /// The tick in flight is over: ends the loop of `waitShown`, if one waits.
     void landed();
 
@@ -68,7 +69,7 @@ private:
     Tick next_;
     bool done_ = false;
     QImage picture_;
-    std::exception_ptr error_;
+    std::string failure_;
     bool quit_ = false;
     // The window's thread only.
     bool inFlight_ = false;

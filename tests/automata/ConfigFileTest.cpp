@@ -134,6 +134,32 @@ TEST(ConfigFileCheck, MissingOrUnreadableFiles) {
     EXPECT_FALSE(checkConfigFile(folder.path(), kLifeFormat).valid());  // a folder
 }
 
+// A FIFO would wait for a writer for ever and /dev/zero never ends: both are refused unopened,
+// by the check, the read and the header check alike. Each runs in a child under an alarm, so
+// that a reader that waits fails instead of hanging.
+TEST(ConfigFileCheck, WhatIsNoRegularFileIsRefusedBeforeItIsRead) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.txt").c_str(), 0600), 0);
+    const struct { std::filesystem::path path; const char* reason; } cases[] = {
+        {folder.path() / "fifo.txt", "The file cannot be opened: It is a named pipe (FIFO), not a regular file."},
+        {"/dev/zero", "The file cannot be opened: It is a device, not a regular file."},
+        {folder.path(), "The file cannot be opened: Is a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                const std::string checked = checkConfigFile(c.path, kExcitableFormat).status.error();
+                const std::string header = automata::checkConfigHeader(c.path, kExcitableFormat).status.error();
+                const std::string read = automata::readConfigFile(c.path, kExcitableFormat, automata::Diagnostics::None).error();
+                std::fprintf(stderr, "%s|%s|%s", checked.c_str(), header.c_str(), read.c_str());
+                std::_Exit(checked == c.reason && header == c.reason && read == c.reason ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(ConfigFileCheck, WritesItsDiagnosticLines) {
     ScratchFolder folder;
     const struct { const FileFormat* format; std::string content; const char* log; const char* trace; } cases[] = {
@@ -283,7 +309,9 @@ TEST(ConfigFileWrite, RefusesAFileTheUserMayNotWrite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
-TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
+// A save is never written in place: in a folder that takes no new file the old file stays whole,
+// and the refusal says why.
+TEST(ConfigFileWrite, AFolderThatTakesNoNewFileRefusesTheSaveAndKeepsTheFile) {
     ScratchFolder folder;
     const auto file = folder.write("open.txt", "before\n");
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
@@ -292,14 +320,15 @@ TEST(ConfigFileWrite, AFolderThatTakesNoNewFileStillLetsAWritableFileBeSaved) {
     EXPECT_EXIT(
         {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-            const bool saved = automata::writePlainFile(file, kExcitableFormat, grid).ok();
-            // A file the folder does not hold yet cannot be made there at all.
-            const bool created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid).ok();
-            std::_Exit(saved && !created ? 0 : 1);
+            const support::Result<> saved = automata::writePlainFile(file, kExcitableFormat, grid);
+            const support::Result<> created = automata::writePlainFile(folder.path() / "new.txt", kExcitableFormat, grid);
+            std::fprintf(stderr, "%s\n%s\n", saved.error().c_str(), created.error().c_str());
+            std::_Exit(!saved && !created ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "could not be written: Permission denied\\.\n.*new.txt could not be written: Permission denied\\.");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
-    EXPECT_EQ(folder.read("open.txt"), "Q7\n2 2\n01\n10\n");
+    EXPECT_EQ(folder.read("open.txt"), "before\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
@@ -414,6 +443,10 @@ TEST(ConfigFileCheck, ARefusalNamesItsReason) {
         {"bad cell in a layer", "Q7WM\n2 2\n2\n01\n10\n\n01\n13\n\n00\n00\n",
          "Row 2 of history layer 2 of 2, column 2 holds the character '3'"},
         {"cut short", "Q7\n3 4\n0000\n00", "The file ends in row 2 of the grid, after 2 of its 4 cells."},
+        {"Windows line endings", "Q7\r\n2 6\r\n012012\r\n210210\r\n",
+         "The file has Windows line endings (CR LF); a configuration file ends its lines with LF alone."},
+        {"Windows line endings after the header", "Q7WM\n2 2\n1\n01\r\n10\r\n\r\n01\r\n10\r\n",
+         "The file has Windows line endings (CR LF)"},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {

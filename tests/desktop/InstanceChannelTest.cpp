@@ -12,7 +12,19 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using testing_support::onHelperThread;
 using testing_support::ScopedVariable;
@@ -38,9 +50,11 @@ struct Heard {
 };
 
 // Sends one raw line and gives the answer, empty when the server hung up without one.
-QByteArray rawRequest(const QString& channel, const QByteArray& line) {
+// `abstract`: the launcher's channel, an abstract socket.
+QByteArray rawRequest(const QString& channel, const QByteArray& line, bool abstract = false) {
     return onHelperThread([&] {
         QLocalSocket socket;
+        if (abstract) socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(channel);
         if (!socket.waitForConnected(2000)) return QByteArray("unreachable");
         socket.write(line);
@@ -107,8 +121,10 @@ TEST(InstanceChannel, TakesNothingButActivateAndOpenOfAnAbsolutePath) {
     desktop::ChannelServer launcher(launcherChannel, "right-secret");
     ASSERT_TRUE(launcher.isListening());
     Heard launcherHeard(launcher);
-    EXPECT_EQ(rawRequest(launcherChannel, "right-secret open %2Ftmp%2Fa.txt\n"), QByteArray());
-    EXPECT_EQ(rawRequest(launcherChannel, "right-secret activate\n"), "ok\n");
+    EXPECT_EQ(rawRequest(launcherChannel, "right-secret open %2Ftmp%2Fa.txt\n", true), QByteArray());
+    EXPECT_EQ(rawRequest(launcherChannel, "right-secret activate\n", true), "ok\n");
+    // Abstract: the kernel removes it with its holder, and no file is left to remove.
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "launcher.socket"));
     EXPECT_TRUE(waitFor([&] { return !launcherHeard.requests.isEmpty(); }));
     EXPECT_EQ(launcherHeard.requests, QStringList{"activate"});
 }
@@ -168,6 +184,149 @@ TEST(InstanceChannel, OnePerProgramAndDisplayInThePrivateRuntimeFolder) {
         const ScopedVariable display("DISPLAY", c.display);
         EXPECT_EQ(desktop::instanceChannel(QString::fromLatin1(c.program)), qt(folder.path() / c.name));
     }
+}
+
+// A flood of files: an alert about one file waits in its own event loop, in which the next must
+// not open an alert inside it (thousands nested overflowed the stack). Files are handed on one at
+// a time, a few wait, and the rest are refused with "busy".
+TEST(InstanceChannel, FilesAreHandedOnOneAtATimeAndAFullQueueIsRefused) {
+    const ScratchFolder folder;
+    const QString channel = qt(folder.path() / "vorlane-quendra.socket");
+    std::unique_ptr<desktop::ChannelServer> server = desktop::ChannelServer::claimInstance(channel).server;
+    ASSERT_TRUE(server != nullptr);
+    std::atomic<bool> sent{false};
+    int depth = 0;
+    int deepest = 0;
+    QStringList opened;
+    QObject::connect(server.get(), &desktop::ChannelServer::openRequested, [&](const QString& path) {
+        deepest = std::max(deepest, ++depth);
+        opened << path;
+        // An alert, answered once every request has been sent.
+        while (!sent) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        --depth;
+    });
+    constexpr int kFiles = 20;
+    const std::vector<desktop::HandOver> answers = onHelperThread([&] {
+        std::vector<desktop::HandOver> all;
+        for (int i = 0; i < kFiles; ++i)
+            all.push_back(desktop::handOverFile(channel, QStringLiteral("/tmp/f%1.txt").arg(i), 5000));
+        sent = true;
+        return all;
+    });
+    const auto accepted = std::count(answers.begin(), answers.end(), desktop::HandOver::Accepted);
+    const auto busy = std::count(answers.begin(), answers.end(), desktop::HandOver::Busy);
+    EXPECT_EQ(accepted + busy, kFiles);
+    // The one being shown and those waiting; what came later was refused, and said so.
+    EXPECT_LE(accepted, desktop::kMostPendingOpens + 1);
+    EXPECT_GE(accepted, desktop::kMostPendingOpens);
+    EXPECT_TRUE(waitFor([&] { return opened.size() == accepted; }));
+    EXPECT_EQ(deepest, 1) << "an alert opened inside another";
+    QStringList expected;
+    for (int i = 0; i < accepted; ++i) expected << QStringLiteral("/tmp/f%1.txt").arg(i);
+    EXPECT_EQ(opened, expected);
+    // The queue empty again, the next file is taken.
+    EXPECT_EQ(onHelperThread([&] { return desktop::handOverFile(channel, QStringLiteral("/tmp/last.txt"), 5000); }),
+              desktop::HandOver::Accepted);
+}
+
+// Connections that never send their line: beyond the bound they are closed at once, and the rest
+// once idle for a few seconds; the channel keeps listening and answers the next start.
+TEST(InstanceChannel, SurplusAndIdleConnectionsAreClosed) {
+    const ScratchFolder folder;
+    const QString channel = qt(folder.path() / "vorlane-tolvika.socket");
+    std::unique_ptr<desktop::ChannelServer> server = desktop::ChannelServer::claimInstance(channel).server;
+    ASSERT_TRUE(server != nullptr);
+    constexpr int kIdle = 100;
+    std::vector<int> clients;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(channel);
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        // The listen queue takes what the server has not accepted yet; nonblocking, a full one
+        // says so rather than waiting.
+        while (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EAGAIN)
+            QCoreApplication::processEvents();
+        clients.push_back(fd);
+    }
+    const auto closedByServer = [&] {
+        int closed = 0;
+        for (const int fd : clients) {
+            char byte = 0;
+            closed += ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0 ? 1 : 0;
+        }
+        return closed;
+    };
+    EXPECT_TRUE(waitFor([&] { return closedByServer() >= kIdle - desktop::kMostConnections; }, 5000))
+        << closedByServer() << " closed";
+    EXPECT_TRUE(waitFor([&] { return closedByServer() == kIdle; }, 3 * desktop::kIdleMs)) << closedByServer() << " closed";
+    EXPECT_TRUE(server->isListening());
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, QStringLiteral("/tmp/a.txt"), 5000); }));
+    for (const int fd : clients) ::close(fd);
+}
+
+// The fallback for a session without XDG_RUNTIME_DIR is a folder we make, used only while it is
+// ours and closed to others: one that another user made or opened up would let them take the
+// channel or switch it off.
+TEST(InstanceChannel, TheRuntimeFolderIsUsedOnlyWhenItIsPrivate) {
+    const ScratchFolder folder;
+    const ScopedVariable tmp("TMPDIR", folder.path().string());
+    const std::filesystem::path own = folder.path() / ("vorlane-runtime-" + std::to_string(::geteuid()));
+    const ScopedVariable restored("XDG_RUNTIME_DIR", "");
+    ::unsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_EQ(desktop::privateRuntimeFolder(), qt(own));
+    struct stat status {};
+    ASSERT_EQ(::lstat(own.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(desktop::privateRuntimeFolder(), qt(own)) << "made once, then found";
+
+    struct Case { const char* what; std::function<bool()> make; const char* why; };
+    const Case cases[] = {
+        {"open to others", [&] { return std::filesystem::create_directory(own) && ::chmod(own.c_str(), 0777) == 0; },
+         "others may use it (mode 0777)"},
+        {"a link to a folder of ours",
+         [&] {
+             std::filesystem::create_directory(folder.path() / "elsewhere");
+             std::filesystem::create_directory_symlink(folder.path() / "elsewhere", own);
+             return true;
+         },
+         "it is not a folder"},
+        {"another user's",
+         [&] { return ::geteuid() == 0 && std::filesystem::create_directory(own) && ::chown(own.c_str(), 65534, 65534) == 0 && ::chmod(own.c_str(), 0700) == 0; },
+         "it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(own);
+        std::filesystem::remove_all(folder.path() / "elsewhere");
+        if (!c.make()) {
+            std::cerr << "[  SKIPPED ] " << c.what << ": only root can give a folder to another user\n";
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        const QString found = desktop::privateRuntimeFolder();
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found, QString());
+        EXPECT_NE(warning.find(own.string() + " is not a private folder of this user (" + c.why + ")"), std::string::npos)
+            << warning;
+        EXPECT_EQ(desktop::instanceChannel(QStringLiteral("Quendra")), QString()) << "a start hands over through it";
+    }
+    // A session's own folder is held to the same.
+    std::filesystem::remove_all(own);
+    const std::filesystem::path session = folder.path() / "session";
+    std::filesystem::create_directory(session);
+    ASSERT_EQ(::chmod(session.c_str(), 0755), 0);
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", session.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(desktop::privateRuntimeFolder(), QString());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("(others may use it (mode 0755))"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -75,7 +76,16 @@ protected:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(choice);
+            // Typed into the name field, as a user chooses: selectFile() leaves the name alone
+            // while that field has the focus, which it has or not by when the platform got to
+            // activating the dialog (at once once the program has had an active window).
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the file dialog has no name field";
+                dialog->reject();
+                return;
+            }
+            name->setText(choice);
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own checks run, as for the button
         });
     }

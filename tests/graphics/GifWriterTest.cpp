@@ -1,6 +1,7 @@
 // Animated GIFs: frames read back with giflib as written, their delay and loop, many colours,
 // and nothing left behind by a recording that fails or is given up.
 #include "DecodedGif.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "graphics/GifWriter.h"
 
@@ -135,6 +136,31 @@ TEST(GifWriter, AFailedOrUnfinishedRecordingLeavesTheFolderAsItWas) {
         }
         EXPECT_EQ(contentsOf(folder.path()), before);
     }
+}
+
+// A disk that fills up during a recording: the reason is the system's, and the old file stays.
+TEST(GifWriter, ADiskThatFillsUpSaysSoAndKeepsTheOldFile) {
+    ScratchFolder folder;
+    folder.write("old.gif", "an older file");
+    const auto before = contentsOf(folder.path());
+    // Noise does not compress: each frame takes some 4 kB.
+    std::uint32_t seed = 1;
+    const QImage frame = pictureOf(64, 64, [&](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return qRgb((seed >> 16) & 0xF0, (seed >> 8) & 0xF0, seed & 0xF0);
+    });
+    std::string reason;
+    {
+        const testing_support::FileSizeLimit limit(6 * 1024);
+        GifWriter writer;
+        ASSERT_TRUE(writer.open(qPath(folder.path() / "old.gif"), QSize(64, 64), 10).ok());
+        for (int k = 0; k < 4 && reason.empty(); ++k)
+            if (const support::Result<> added = writer.add(frame); !added) reason = added.error();
+        if (reason.empty())
+            if (const support::Result<> finished = writer.finish(); !finished) reason = finished.error();
+    }
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(contentsOf(folder.path()), before);
 }
 
 }  // namespace

@@ -10,21 +10,26 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <linux/filter.h>
 #include <linux/sched.h>
 #include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +120,26 @@ TEST_F(Launcher, AfterTheSimulatorEndsTheNextClickStartsANewOne) {
     EXPECT_NE(controller->tolvikaInstance()->pid(), first);
 }
 
+// A simulator killed outright removes nothing itself: its channel must leave nothing behind in
+// the temporary folder, where a socket file would stay for ever.
+TEST_F(Launcher, ASimulatorKilledOutrightLeavesNoSocketBehind) {
+    const std::filesystem::path temporary = folder.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const std::optional<std::string> previous = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    controller->clickRunQuendra();
+    ASSERT_NE(controller->quendraInstance(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return count(lines(log("Quendra")), "start") == 1; }));
+    EXPECT_EQ(count(lines(log("Quendra")), "without channel"), 0);
+    ::kill(static_cast<pid_t>(controller->quendraInstance()->pid()), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return controller->quendraInstance()->isTerminated(); }));
+    if (previous)
+        ::setenv("TMPDIR", previous->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << std::filesystem::directory_iterator(temporary)->path();
+}
+
 TEST_F(Launcher, QuittingAsksOnlyTheRunningSimulatorsOnce) {
     controller->clickRunTolvika();
     ASSERT_TRUE(waitFor([&] { return count(lines(log("Tolvika")), "start") == 1; }));
@@ -189,6 +214,38 @@ TEST(SimulatorChannel, ActsOnlyOnRequestsThatCarryTheSecret) {
     EXPECT_TRUE(send("right-secret", desktop::kQuit));
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(quits, 1);
+}
+
+// The launcher's channel is an abstract socket, which any local user can reach: one who knows
+// even the secret is closed on unread.
+TEST(SimulatorChannel, AnotherUserIsNotHeardEvenWithTheSecret) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user here";
+    const QString name = QStringLiteral("vorlane-test-") + QString::fromLatin1(desktop::newSecret());
+    desktop::ChannelServer server(name, "right-secret");
+    ASSERT_TRUE(server.isListening());
+    int activations = 0;
+    QObject::connect(&server, &desktop::ChannelServer::activateRequested, [&] { ++activations; });
+    // Qt's abstract address: a NUL, then the name.
+    const QByteArray address = '\0' + QFile::encodeName(name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un to{};
+        to.sun_family = AF_UNIX;
+        std::memcpy(to.sun_path, address.constData(), static_cast<std::size_t>(address.size()));
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<std::size_t>(address.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), length) != 0) ::_exit(3);
+        const char line[] = "right-secret activate\n";
+        if (::write(fd, line, sizeof line - 1) < 0) ::_exit(4);
+        char answer[8] = {};
+        ::_exit(::read(fd, answer, sizeof answer) <= 0 ? 0 : 1);  // closed without an answer
+    }
+    int status = -1;
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(activations, 0);
 }
 
 // What a watch did wrong, one bit each, or why a scenario could not run: a scenario runs in a

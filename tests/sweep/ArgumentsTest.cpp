@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using sweep::Medium;
 using sweep::ParsedArguments;
 using sweep::parseArguments;
@@ -83,6 +85,8 @@ TEST(SweepArguments, EveryBadValueIsRefusedWithItsName) {
         {kQuendra + " --medium memory --function-type 0", "--tau is missing"},
         {kQuendra + " --medium memory --tau 2", "--function-type is missing"},
         {kQuendra + " --medium memory --tau 0 --function-type 0", "--tau: 0 is out of range (1 to 32)"},
+        // In the order the options are listed, and so fixed: the depth, then the function type.
+        {kQuendra + " --medium memory --tau 0", "--tau: 0 is out of range (1 to 32)"},
         {kQuendra + " --medium memory --tau 33 --function-type 0", "--tau: 33 is out of range (1 to 32)"},
         {kQuendra + " --medium memory --tau 4..2 --function-type 0", "the range '4..2' runs backwards"},
         {kQuendra + " --medium memory --tau 1..3,2 --function-type 0", "--tau: 2 is listed twice"},
@@ -114,11 +118,23 @@ TEST(SweepArguments, BadConfigurationStartsAreRefused) {
     const std::string life = folder.write("life.txt", kLifelike).string();
     const std::string broken = folder.write("broken.txt", "Q7\n2 3\n012\n1x0\n").string();
     const std::string missing = (folder.path() / "missing.txt").string();
+    const std::string windows = folder.write("windows.txt", "Q7\r\n2 3\r\n012\r\n210\r\n").string();
+    // A valid header over cells that are not: the header alone tells the kind.
+    const std::string badCells = folder.write("bad-cells.txt", "Q7WM\n2 2\n1\n01\n1x\n\n01\n10\n").string();
+    const std::string fifo = (folder.path() / "fifo.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string thresholds = "--simulator quendra --steps 5 --thresholds 1:8 ";
 
     const Bad cases[] = {
         {thresholds + "--config " + missing, "--config: cannot read '" + missing + "'"},
-        {thresholds + "--config " + broken, "'" + broken + "' is not a valid quendra configuration file (Q7 or Q7WM)"},
+        {thresholds + "--config " + broken,
+         "'" + broken + "' is not a valid quendra configuration file (Q7 or Q7WM): Row 2 of the grid, column 2 holds the "
+         "character 'x'"},
+        {thresholds + "--config " + windows, "configuration file (Q7 or Q7WM): The file has Windows line endings (CR LF)"},
+        {thresholds + "--config " + fifo, "--config: cannot read '" + fifo + "': It is a named pipe (FIFO), not a regular file"},
+        // The cells are read last, once every cheaper mistake has been said.
+        {thresholds + "--config " + badCells, "--function-type is missing"},
+        {thresholds + "--config " + badCells + " --function-type 0", "history layer 1 of 1, column 2 holds the character 'x'"},
         {thresholds + "--config " + life, "'" + life + "' is a tolvika configuration file, not a quendra one"},
         {thresholds + "--config " + plain + " --rows 2", "--rows does not apply: the configuration file gives the size"},
         {thresholds + "--config " + plain + " --densities 1:0:0", "--densities does not apply"},

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <sys/resource.h>
 
 using sweep::PlotCell;
 using sweep::PlotRequest;
@@ -24,6 +29,12 @@ PlotTable tableOf(const std::string& csv, const PlotRequest& request) {
     const support::Result<PlotTable> table = tabulate(csv, request, "rows.csv");
     EXPECT_TRUE(table.ok()) << table.error();
     return table.ok() ? *table : PlotTable{};
+}
+
+PlotRequest withAxisBounds(PlotRequest request, int mostX, int mostY) {
+    request.mostX = mostX;
+    request.mostY = mostY;
+    return request;
 }
 
 std::string refusalOf(const std::string& csv, const PlotRequest& request) {
@@ -140,12 +151,57 @@ TEST(PlotData, RefusesWithAReasonThatNamesTheProblem) {
          "other parameters vary between the runs: density_death (0.5, 0.7), density_alive (0.3, 0.5); fix each with --where"},
         {kRows, {"final_alive", "tau", std::nullopt, false, {{"density_alive", "0.3"}}},
          "other parameters vary between the runs: birth (none, 3, 36)"},
+        // Bounds met while reading, before any table is made.
+        {kRows, withAxisBounds({"final_alive", "tau", "birth", false, {{"density_alive", "0.3"}}}, 2, 700),
+         "too few pixels for the more than 2 values of tau across"},
+        {kRows, withAxisBounds({"final_alive", "tau", "birth", false, {{"density_alive", "0.3"}}}, 900, 2),
+         "too few pixels for the more than 2 values of birth up"},
+        {header + "0,0,1,\"" + std::string(sweep::kLongestField, 'p') + "\"\n", byTau,
+         "'rows.csv' line 2: a field of more than 16384 bytes"},
+        {header + std::string(sweep::kLongestField + 1, '7') + ",0\n", byTau, "'rows.csv' line 2: a field of more than 16384 bytes"},
+        // A byte that a terminal would swallow, or that ends a C string, is shown by its code.
+        {header + kRows.substr(header.size(), kRows.find('\n', header.size()) + 1 - header.size()).replace(
+                      kRows.find(",80,20,") - header.size(), 7, std::string(",8\0\x1b,20,", 8)),
+         {"final_death", "tau", std::nullopt, false, {}}, "line 2 holds '8\\x00\\x1b', not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const std::string refusal = refusalOf(c.csv, c.request);
         EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
     }
+}
+
+// The data segment may grow by `bytes` from now on; allocations beyond fail.
+bool limitDataGrowth(rlim_t bytes) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmData:", 0) != 0) continue;
+        const rlim_t used = std::stoull(line.substr(7)) * 1024;
+        const rlimit limit{used + bytes, used + bytes};
+        return ::setrlimit(RLIMIT_DATA, &limit) == 0;
+    }
+    return false;
+}
+
+// 20,000 distinct values on each axis in 3.7 MB of rows: a table of 400 million points, some
+// 13 GB, unless the values are bounded by the pixels before the table is made.
+TEST(PlotData, TooManyValuesForThePictureAreRefusedBeforeATableIsMade) {
+    const std::string header = kRows.substr(0, kRows.find('\n') + 1);
+    std::string csv = header;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string tau = std::to_string(i + 1);
+        csv += std::to_string(i) + ",0,1,\"tolvika\",\"memory\",10,10,5,,\"" + std::to_string(i) + "\",\"23\"," + tau +
+               ",0,0.7,0.3,80,20,79.5,20.5,1.5,1.5\n";
+    }
+    const PlotRequest request = withAxisBounds({"final_alive", "tau", "birth", false, {}}, 900, 700);
+    EXPECT_EXIT(
+        {
+            if (!limitDataGrowth(std::size_t{256} << 20)) std::_Exit(2);
+            const support::Result<PlotTable> table = tabulate(csv, request, "rows.csv");
+            std::fprintf(stderr, "%s", table.error().c_str());
+            std::_Exit(table.ok() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "too few pixels for the more than 700 values of birth up");
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+
+#include <sys/stat.h>
 
 using sweep_testing::ProgramRun;
 using sweep_testing::readText;
@@ -122,6 +125,45 @@ TEST(PlotProgram, RefusalsNameTheProblemAndLeaveNoFile) {
 
 // The picture cannot be written whole (files may grow to 4 kB only): status 1, and the name keeps
 // what it held.
+// What is no rows file is refused before it is read: a FIFO would wait for a writer for ever,
+// /dev/zero never ends, and values beyond the picture's pixels would make a table of billions
+// of points.
+TEST(PlotProgram, HostileInputIsRefusedBeforeItIsRead) {
+    const SweptFolder swept;
+    ASSERT_EQ(::mkfifo(swept.at("fifo.csv").c_str(), 0600), 0);
+    const std::string rows = readText(swept.at("rows.csv"));
+    const std::string header = rows.substr(0, rows.find('\n') + 1);
+    const std::string row = rows.substr(header.size(), rows.find('\n', header.size()) + 1 - header.size());
+    // The row's own theta1 and theta2 (columns 9 and 10) replaced by 2,000 distinct values each.
+    std::vector<std::string> fields;
+    for (std::size_t from = 0, comma; from < row.size(); from = comma + 1) {
+        comma = std::min(row.find(',', from), row.size() - 1);
+        fields.push_back(row.substr(from, comma - from));
+    }
+    std::string crafted = header;
+    for (int i = 0; i < 2000; ++i) {
+        fields[9] = std::to_string(i);
+        fields[10] = std::to_string(i);
+        for (std::size_t k = 0; k < fields.size(); ++k) crafted += fields[k] + (k + 1 < fields.size() ? "," : "\n");
+    }
+    std::ofstream(swept.at("crafted.csv"), std::ios::binary) << crafted;
+    const std::string draw = "--column final_excited --x theta1 --y theta2 -o " + swept.at("new.png") + " ";
+    struct Case { std::string input; std::string message; };
+    const Case cases[] = {
+        {swept.at("fifo.csv"), "cannot read '" + swept.at("fifo.csv") + "': It is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "cannot read '/dev/zero': It is a device, not a regular file"},
+        {swept.at("crafted.csv"), "too few pixels for the more than 700 values of theta2 up"},
+    };
+    const auto before = listing(swept.folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = swept.plot(words(draw + c.input));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(listing(swept.folder.path()), before);
+    }
+}
+
 TEST(PlotProgram, APictureThatCannotBeWrittenLeavesTheOldFile) {
     SweptFolder swept;
     swept.folder.write("map.png", "the picture from before\n");

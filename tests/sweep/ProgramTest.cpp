@@ -242,7 +242,7 @@ TEST(SweepProgram, ASweepThatFailsWhileWritingLeavesEveryFileAsItWas) {
                                                                       (folder.path() / "history.csv").string()},
                                     capture);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write the history"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write the history: File too large"), std::string::npos) << run.err;
     EXPECT_EQ(contentsOf(folder.path()), before);
 }
 

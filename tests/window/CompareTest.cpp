@@ -120,12 +120,11 @@ protected:
         });
     }
 
-    template <class Model>
-    static void keep(Run& run, const Model& model) {
-        run.grids.push_back(model.active().evolutionSpace());
+    template <class Sim>
+    static void keep(Run& run, const Sim& sim) {
+        run.grids.push_back(sim.active().evolutionSpace());
         run.history.clear();
-        for (std::size_t k = 0; k < std::decay_t<decltype(model.simulation())>::kLists; ++k)
-            run.history.push_back(model.simulation().history(k));
+        for (std::size_t k = 0; k < Sim::kLists; ++k) run.history.push_back(sim.history(k));
     }
 
     // Starts `window` and steps it, keeping each side's cells after every step.
@@ -133,11 +132,11 @@ protected:
         std::vector<Run> runs(static_cast<std::size_t>(sides));
         const auto keepAll = [&] {
             if (isometric) {
-                keep(runs[0], window.drawer3D());
-                if (sides > 1) keep(runs[1], window.secondDrawer3D());
+                keep(runs[0], window.isometricSimulation());
+                if (sides > 1) keep(runs[1], window.isometricSimulation(1));
             } else {
-                keep(runs[0], window.drawer());
-                if (sides > 1) keep(runs[1], window.secondDrawer());
+                keep(runs[0], window.flatSimulation());
+                if (sides > 1) keep(runs[1], window.flatSimulation(1));
             }
             runs[0].pictures.push_back(window.latticeView()->image());
         };
@@ -213,7 +212,7 @@ TYPED_TEST(Compare, ShowsBothPicturesAndExportsBothHistories) {
     // Both pictures, side by side under a title each.
     const QSize side = this->sidePicture();
     const Grid& cells = runs[0].grids.back();
-    const int cellSize = this->controller.drawer().cellSize();
+    const int cellSize = this->controller.cellSize();
     const QImage shown = this->controller.latticeView()->image();
     EXPECT_EQ(shown.size(), window::sideBySideSize(QSize(cells.columns(), cells.rows()) * cellSize));
     EXPECT_LE(shown.width(), this->controller.latticeView()->width());
@@ -257,19 +256,19 @@ TYPED_TEST(Compare, ShowsBothPicturesAndExportsBothHistories) {
     this->click(Names::start);
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(this->controller.latticeView()->image().width(),
-              this->controller.drawer().active().evolutionSpace().columns() * cellSize);
+              this->controller.flatSimulation().active().evolutionSpace().columns() * cellSize);
 
     // Without a seed, both lattices still start from the same cells, from a seed the exports
     // name and Same start repeats.
     this->click("chkCompare");
     this->type("txtSeed", QString());
     this->click(Names::start);
-    const Grid unseeded = this->controller.drawer().active().evolutionSpace();
-    EXPECT_EQ(this->controller.secondDrawer().active().evolutionSpace(), unseeded);
+    const Grid unseeded = this->controller.flatSimulation().active().evolutionSpace();
+    EXPECT_EQ(this->controller.flatSimulation(1).active().evolutionSpace(), unseeded);
     EXPECT_TRUE(this->template control<QAbstractButton>("btnSameStart")->isEnabled());
     this->click("btnStep");
     this->click("btnSameStart");
-    EXPECT_EQ(this->controller.drawer().active().evolutionSpace(), unseeded);
+    EXPECT_EQ(this->controller.flatSimulation().active().evolutionSpace(), unseeded);
     this->click("chkCompare");
     this->click(Names::start);
 
@@ -281,7 +280,7 @@ TYPED_TEST(Compare, ShowsBothPicturesAndExportsBothHistories) {
     this->click("btnStep");
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(this->controller.latticeView()->image().width(),
-              this->controller.drawer().active().evolutionSpace().columns() * cellSize);
+              this->controller.flatSimulation().active().evolutionSpace().columns() * cellSize);
 }
 
 TYPED_TEST(Compare, BackRestoresBothSides) {
@@ -299,8 +298,8 @@ TYPED_TEST(Compare, BackRestoresBothSides) {
         SCOPED_TRACE(step);
         this->click("btnBack");
         const auto k = static_cast<std::size_t>(step);
-        ASSERT_EQ(this->controller.drawer().active().evolutionSpace(), runs[0].grids[k]);
-        ASSERT_EQ(this->controller.secondDrawer().active().evolutionSpace(), runs[1].grids[k]);
+        ASSERT_EQ(this->controller.flatSimulation().active().evolutionSpace(), runs[0].grids[k]);
+        ASSERT_EQ(this->controller.flatSimulation(1).active().evolutionSpace(), runs[1].grids[k]);
         EXPECT_EQ(this->controller.latticeView()->image(), runs[0].pictures[k]);
         const std::size_t differing = simulation::differentCells(runs[0].grids[k], runs[1].grids[k]);
         EXPECT_TRUE(this->template control<QLabel>("lblSecondCounters")
@@ -316,7 +315,7 @@ TYPED_TEST(Compare, BackRestoresBothSides) {
     EXPECT_TRUE(this->template control<QLabel>("lblSecondCounters")
                     ->text()
                     .endsWith(QStringLiteral("Cells that differ: %1").arg(differing)));
-    EXPECT_EQ(this->controller.secondDrawer().active().evolutionSpace(), runs[1].grids.back());
+    EXPECT_EQ(this->controller.flatSimulation(1).active().evolutionSpace(), runs[1].grids.back());
     EXPECT_EQ(this->controller.latticeView()->image(), runs[0].pictures.back());
     EXPECT_EQ(exported(), forward);
 }
@@ -326,9 +325,9 @@ TYPED_TEST(Compare, PaintingEitherPictureEditsBothLattices) {
     this->setUpSecond({true, 3, 0});
     this->click(CompareNames<TypeParam>::start);
     this->click("btnClear");
-    const Grid& first = this->controller.drawer().active().evolutionSpace();
-    const Grid& second = this->controller.secondDrawer().active().evolutionSpace();
-    const int cellSize = this->controller.drawer().cellSize();
+    const Grid& first = this->controller.flatSimulation().active().evolutionSpace();
+    const Grid& second = this->controller.flatSimulation(1).active().evolutionSpace();
+    const int cellSize = this->controller.cellSize();
     const int pictureWidth = first.columns() * cellSize;
     auto* view = this->controller.latticeView();
     const auto painted = [](const Grid& grid) {
@@ -352,7 +351,7 @@ TYPED_TEST(Compare, StartsBothSidesFromTheLoadedFile) {
     this->setUpMedium(this->controller, {}, false);
     this->click(Names::start);
     for (int k = 0; k < 3; ++k) this->click("btnStep");
-    const Grid saved = this->controller.drawer().active().evolutionSpace();
+    const Grid saved = this->controller.flatSimulation().active().evolutionSpace();
     ScratchFolder folder;
     const QString file = QString::fromStdString((folder.path() / "start.txt").string());
     this->dialogs.savePaths = {file};
@@ -364,8 +363,8 @@ TYPED_TEST(Compare, StartsBothSidesFromTheLoadedFile) {
     this->click(Names::start);
     ASSERT_TRUE(this->dialogs.errors.isEmpty()) << this->dialogs.errors.join('\n').toStdString();
 
-    const auto& second = this->controller.secondDrawer();
-    EXPECT_EQ(this->controller.drawer().active().evolutionSpace(), saved);
+    const auto& second = this->controller.flatSimulation(1);
+    EXPECT_EQ(this->controller.flatSimulation().active().evolutionSpace(), saved);
     EXPECT_EQ(second.active().evolutionSpace(), saved);
     EXPECT_EQ(second.latticeType(), simulation::kWithMemory);
     EXPECT_EQ(second.memoryLattice().getTau(), 4);
@@ -388,13 +387,13 @@ TYPED_TEST(Compare, StartsBothSidesFromTheLoadedFile) {
         this->template child<QAbstractButton>(window, "btnStep")->click();
     });
     ASSERT_TRUE(otherDialogs.errors.isEmpty()) << otherDialogs.errors.join('\n').toStdString();
-    ASSERT_EQ(window.drawer().latticeType(), simulation::kWithMemory);
-    const int steps = window.drawer().getCurrentTime();
+    ASSERT_EQ(window.flatSimulation().latticeType(), simulation::kWithMemory);
+    const int steps = window.flatSimulation().times();
     ASSERT_GE(steps, 1);
     for (int k = 0; k < steps; ++k) this->click("btnStep");
-    EXPECT_EQ(second.active().evolutionSpace(), window.drawer().active().evolutionSpace());
+    EXPECT_EQ(second.active().evolutionSpace(), window.flatSimulation().active().evolutionSpace());
     EXPECT_EQ(this->controller.latticeView()->image().width(),
-              window::sideBySideSize(QSize(saved.columns(), saved.rows()) * this->controller.drawer().cellSize()).width());
+              window::sideBySideSize(QSize(saved.columns(), saved.rows()) * this->controller.cellSize()).width());
 }
 
 }  // namespace

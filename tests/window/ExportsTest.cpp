@@ -1,6 +1,7 @@
 // Exports: what is written, when nothing is asked or written, and the reasons of failures.
 #include "window/Exports.h"
 #include "FakeDialogs.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 
@@ -9,6 +10,8 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 using testing_support::qPath;
 using testing_support::ScratchFolder;
@@ -23,6 +26,38 @@ TEST(WriteWhole, ReplacesAFileWholeOrSaysWhyNot) {
     const support::Result<> refused = window::writeWhole(qPath(folder.path() / "missing" / "a.csv"), "x");
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("No such file or directory"), std::string::npos) << refused.error();
+}
+
+// A nearly full disk: the bytes that fit go out, the final flush fails. The export must say so
+// with the system's reason and leave the old file whole, never a first part of the new one.
+TEST(Exports, AFullDiskIsRefusedWithItsReasonAndTheOldFileKept) {
+    const std::string old(9 * 1024, 'o');
+    const QString csv = QString(9 * 1024, QLatin1Char('n'));
+    const auto exportOver = [&](const std::filesystem::path& file, auto limit) {
+        FakeDialogs dialogs;
+        window::Exports exports(dialogs, nullptr);
+        dialogs.exportPaths = {qPath(file)};
+        {
+            [[maybe_unused]] const auto fileSizeLimit = limit();
+            exports.history(true, [&] { return csv; });
+        }
+        EXPECT_EQ(dialogs.errors, QStringList{"The population history could not be written to " + qPath(file) + "."});
+        return dialogs.reasons.value(0);
+    };
+    {
+        ScratchFolder folder;
+        const auto file = folder.write("history.csv", old);
+        EXPECT_EQ(exportOver(file, [] { return std::make_unique<testing_support::FileSizeLimit>(8192); }),
+                  "File too large");
+        EXPECT_TRUE(folder.read("history.csv") == old) << "the old file was changed";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    }
+    testing_support::SmallTmpfs disk(20 * 1024, 16);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    const auto file = disk.path() / "history.csv";
+    std::ofstream(file, std::ios::binary) << old;
+    EXPECT_EQ(exportOver(file, [] { return 0; }), "No space left on device");
+    EXPECT_TRUE(ScratchFolder::readFile(file) == old) << "the old file was changed";
 }
 
 TEST(Exports, PicturesAreAskedForOnlyWhenThereIsOne) {

@@ -2,6 +2,7 @@
 #include "window/FileDrops.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
+#include "support/NativeName.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,15 @@ TEST_F(Drops, EachKindGoesWhereItsDialogWouldTakeIt) {
     EXPECT_TRUE(drop({QUrl::fromLocalFile(qPath(folder.path() / "link.rle"))}));
     EXPECT_EQ(loaded, QStringList{qPath(std::filesystem::canonical(config))});
     EXPECT_EQ(imported, QStringList{qPath(std::filesystem::canonical(pattern))});  // the link resolved
+}
+
+// A file manager percent-encodes the name's bytes; those that are not UTF-8 stay the file's.
+TEST_F(Drops, ANameThatIsNotUtf8ReachesItsFile) {
+    const auto config = folder.write("r\xe9seau.txt", "LIFELIKE\n2 2\n00\n00\n");  // Latin-1
+    const QUrl url = QUrl::fromEncoded("file://" + QByteArray::fromStdString(config.string()).toPercentEncoding("/"));
+    EXPECT_TRUE(drop({url}));
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(support::encodeName(loaded[0].toStdU16String()), config.string());
 }
 
 TEST_F(Drops, OtherDragsAreRefusedAsTheyEnter) {

@@ -1,5 +1,6 @@
 // Go to step and Back: a jump ends where as many Steps end and Back returns to where each Step
 // was, picture and plot included; a cancelled jump stops at a whole step.
+#include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
@@ -17,6 +18,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 
@@ -228,6 +230,41 @@ TYPED_TEST(GoToStep, BackWaitsWhileTheLatticeRuns) {
     EXPECT_FALSE(back->isEnabled());
     this->click("btnRun");
     EXPECT_TRUE(back->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A long jump runs beside the window's event loop: the windows answer meanwhile, and a click
+// that comes in waits its turn, applied once the jump has ended, to the lattice it reached.
+TYPED_TEST(GoToStep, TheWindowAnswersWhileItRunsAndInputWaitsItsTurn) {
+    startSeeded(this->controller, {"flat, memory tau 32", true, 32, false});
+    auto* step = this->template control<QAbstractButton>("btnStep");
+    int ticks = 0;
+    int stepDuring = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* progress = this->controller.template findChild<QProgressDialog*>();
+        if (!progress || stepDuring >= 0) return;
+        // Shown: the jump has taken half a second. A real click on Step comes in, then Cancel.
+        QTest::mouseClick(step, Qt::LeftButton);
+        stepDuring = this->field(Names<TypeParam>::step).toInt();
+        progress->cancel();
+    });
+    timer.start(20);
+    this->goTo(QStringLiteral("2000000000"));
+    timer.stop();
+    EXPECT_GT(ticks, 10);  // the event loop went on
+    ASSERT_EQ(stepDuring, 0) << "the click must not step the lattice while the jump holds it";
+    const int reached = this->field(Names<TypeParam>::step).toInt();
+    EXPECT_GT(reached, 0);
+    EXPECT_EQ(this->controller.flatSimulation().times(), reached);
+    // The click, held meanwhile, steps the lattice the jump reached.
+    testing_support::drainEvents();
+    EXPECT_EQ(this->field(Names<TypeParam>::step).toInt(), reached + 1);
+    EXPECT_EQ(this->controller.flatSimulation().times(), reached + 1);
 }
 
 }  // namespace

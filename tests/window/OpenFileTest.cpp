@@ -5,7 +5,9 @@
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
+#include "desktop/CommandLine.h"
 #include "desktop/SimulatorChannel.h"
+#include "support/NativeName.h"
 #include "window/AppDelegate.h"
 #include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
@@ -18,6 +20,9 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 using testing_support::gridOf;
 using testing_support::onHelperThread;
@@ -55,7 +60,7 @@ protected:
     using Base::dialogs;
     using Base::text;
     void open(const std::filesystem::path& path) { traceOf([&] { controller.openFile(qPath(path)); }); }
-    const automata::Grid& grid() { return controller.drawer().active().evolutionSpace(); }
+    const automata::Grid& grid() { return controller.flatSimulation().active().evolutionSpace(); }
     // The alerts shown so far as "message | reason", and forgotten.
     QStringList takeAlerts() {
         QStringList alerts;
@@ -121,7 +126,7 @@ TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
     const std::string trace = traceOf([&] { controller.openFile(qPath(glider)); });
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.reasons.join(' ').toStdString();
     EXPECT_NE(trace.find("Se va por el normal"), std::string::npos);  // started as Start starts
-    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    const automata::Grid& grid = controller.flatSimulation().active().evolutionSpace();
     ASSERT_EQ(grid.columns(), 50);
     ASSERT_EQ(grid.rows(), 40);
     automata::Grid expected(50, 40);
@@ -166,10 +171,10 @@ TEST(OpenFileTolvika, APatternRefusedSaysWhatImportRleSays) {
         controller.findChild<QPushButton*>("btnRun")->click();
     });
     ASSERT_EQ(controller.runState(), window::RunState::Running);
-    const automata::Grid running = controller.drawer().active().evolutionSpace();
+    const automata::Grid running = controller.flatSimulation().active().evolutionSpace();
     traceOf([&] { controller.openFile(qPath(folder.write("dot.rle", "x = 1, y = 1\no!\n"))); });
     EXPECT_EQ(dialogs.errors, QStringList{"Stop the simulation before importing a pattern."});
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), running);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), running);
     EXPECT_EQ(controller.runState(), window::RunState::Running);
     traceOf([&] { controller.findChild<QPushButton*>("btnRun")->click(); });
 }
@@ -208,6 +213,38 @@ TEST(OpenFileHandedOver, ALaterStartsFileOpensInTheRunningWindow) {
     EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(folder.path() / "gone.txt"), 5000); }));
     EXPECT_TRUE(waitFor([&] { return !dialogs.errors.isEmpty(); }));
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+}
+
+// A name that is not UTF-8 opens its file from the command line and by hand-over, and a FIFO
+// handed over is refused with the reason instead of freezing the window.
+TEST(OpenFileHandedOver, NamesThatAreNotUtf8OpenAndAFifoIsRefused) {
+    FakeDialogs dialogs;
+    tolvika::Controller controller(dialogs, {QSize(1440, 900), QStringLiteral("/A/subsystems")});
+    ScratchFolder folder;
+    const QString channel = qPath(folder.path() / "vorlane-tolvika.socket");
+    std::unique_ptr<desktop::ChannelServer> instances = desktop::ChannelServer::claimInstance(channel).server;
+    ASSERT_TRUE(instances != nullptr);
+    window::AppDelegate delegate(controller, std::move(instances));
+    const auto file = folder.write("blinker-\xe9t\xe9.txt", "LIFELIKE\n3 3\n000\n111\n000\n");  // Latin-1
+
+    std::string program = "tolvika";
+    std::string argument = file.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const desktop::CommandLine line = desktop::readCommandLine(desktop::argumentsOf(2, argv), {QStringLiteral("Tolvika"), QStringLiteral("tolvika"), QString(), QStringLiteral("FILE")});
+    ASSERT_EQ(support::encodeName(line.file.toStdU16String()), file.string());
+
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, line.file, 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !controller.findChild<QLineEdit*>("lblFile")->text().isEmpty(); }));
+    EXPECT_EQ(dialogs.errors, QStringList());
+    EXPECT_EQ(controller.findChild<QLineEdit*>("lblFile")->text(), line.file);
+    EXPECT_TRUE(controller.findChild<QRadioButton*>("rdoFromFile")->isChecked());
+
+    const auto fifo = folder.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(onHelperThread([&] { return desktop::handOver(channel, qPath(fifo), 5000); }));
+    EXPECT_TRUE(waitFor([&] { return !dialogs.errors.isEmpty(); }));
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid configuration file."});
+    EXPECT_EQ(dialogs.reasons.value(0), "The file cannot be opened: It is a named pipe (FIFO), not a regular file.");
 }
 
 }  // namespace

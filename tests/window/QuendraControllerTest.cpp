@@ -1,5 +1,6 @@
 // Quendra's window driven through its controls: run states, density coupling, start sizes,
 // file checks, Clear, Load, Save and Help.
+#include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "TestSupport.h"
 #include "window/quendra/Controller.h"
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
-#include <QTest>
 #include <QTimer>
 #include <QValidator>
 
@@ -24,8 +24,11 @@
 
 #include "window/RealSlider.h"
 
+using testing_support::drainEvents;
+using testing_support::QueuedCallCounter;
 using testing_support::ScratchFolder;
 using testing_support::traceOf;
+using testing_support::waitFor;
 
 namespace {
 
@@ -137,9 +140,9 @@ TEST_F(QuendraWindow, RunStepsAtOnceAndSpeedRestartsTheTimer) {
 // Whether the lattice window shows the drawer's cells as they are: each state in a colour of its
 // own, the same for every cell of that state, and counters and step field to match.
 void expectShowsTheLattice(const quendra::Controller& controller) {
-    const automata::Grid& grid = controller.drawer().active().evolutionSpace();
+    const automata::Grid& grid = controller.flatSimulation().active().evolutionSpace();
     const QImage& image = controller.latticeView()->image();
-    const int cell = controller.drawer().cellSize();
+    const int cell = controller.cellSize();
     ASSERT_EQ(image.size(), QSize(grid.columns() * cell, grid.rows() * cell));
     std::map<int, QRgb> colours;
     std::set<QRgb> distinct;
@@ -153,14 +156,17 @@ void expectShowsTheLattice(const quendra::Controller& controller) {
             }
         }
     const auto field = [&](const char* name) { return controller.findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
-    EXPECT_EQ(field("txtTimes"), QString::number(controller.drawer().getCurrentTime()));
-    EXPECT_EQ(field("txtCounterExcited"), QString::number(controller.drawer().getCounterExcited()));
-    EXPECT_EQ(field("txtCounterRefractory"), QString::number(controller.drawer().getCounterRefractory()));
+    EXPECT_EQ(field("txtTimes"), QString::number(controller.flatSimulation().times()));
+    EXPECT_EQ(field("txtCounterExcited"), QString::number(controller.flatSimulation().counter(1)));
+    EXPECT_EQ(field("txtCounterRefractory"), QString::number(controller.flatSimulation().counter(2)));
 }
 
 // Due ticks step on the worker's thread. Whatever the window does next comes after a tick in
 // flight, as if that tick had finished first; a tick due while one is in flight is skipped.
 TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
+    // The worker's messages that a tick finished there, one per tick, delivered so far.
+    QueuedCallCounter workerMessages(
+        [](const QObject* receiver) { return dynamic_cast<const window::TickWorker*>(receiver) != nullptr; });
     type("txtTheta1", "1");  // waves everywhere: every step changes the picture
     type("txtTheta2", "8");
     click("btnRandom");
@@ -176,35 +182,44 @@ TEST_F(QuendraWindow, StopStepAndClearComeAfterTheTickInFlight) {
     EXPECT_EQ(text("txtTimes"), "2");
     EXPECT_NE(controller.latticeView()->image(), first);
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), 3u);  // the start and two steps, all plotted
-    QTest::qWait(30);  // the worker's own message that the tick finished changes nothing now
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 3u);  // the start and two steps, all plotted
+    // The worker's own message that the tick finished changes nothing now, nor starts a tick.
+    const QImage atStop = controller.latticeView()->image();
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 1; }));
+    drainEvents();
+    EXPECT_FALSE(controller.tickInFlight());
     EXPECT_EQ(text("txtTimes"), "2");
+    EXPECT_TRUE(controller.latticeView()->image() == atStop);
 
     click("btnPlay");  // step 3 at once
     QMetaObject::invokeMethod(timer(), "timeout");  // step 4 on the worker
     controller.clickStep();                         // step 5 after it
     EXPECT_EQ(text("txtTimes"), "5");
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), 6u);
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 6u);
 
     QMetaObject::invokeMethod(timer(), "timeout");  // step 6 on the worker, then Clear
     click("btnClear");
-    QTest::qWait(30);
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 3; }));  // steps 2, 4 and 6
+    drainEvents();
+    EXPECT_FALSE(controller.tickInFlight());
     EXPECT_EQ(text("txtTimes"), "0");
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
+    EXPECT_EQ(controller.flatSimulation().times(), 0);
     expectShowsTheLattice(controller);
 }
 
 // Due ticks skipped while one was in flight make no queue: one more tick follows as soon as the
 // late one is shown, then the period rules again.
 TEST_F(QuendraWindow, TicksSkippedWhileOneIsInFlightAreNotQueued) {
+    QueuedCallCounter workerMessages(
+        [](const QObject* receiver) { return dynamic_cast<const window::TickWorker*>(receiver) != nullptr; });
     click("btnRandom");
     control<QSlider>("sliderSpeed")->setValue(20);  // a period of 2 s: no due tick of its own below
     click("btnRun");                                // step 1 at once
     QMetaObject::invokeMethod(timer(), "timeout");  // step 2 on the worker
     for (int i = 0; i < 3; ++i) QMetaObject::invokeMethod(timer(), "timeout");  // all skipped
-    QTRY_COMPARE(text("txtTimes"), QStringLiteral("3"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return workerMessages.count() == 2; }));  // steps 2 and 3
+    drainEvents();  // a tick queued behind the skipped ones would be started by now
     EXPECT_EQ(text("txtTimes"), "3");
     EXPECT_FALSE(controller.tickInFlight());
     click("btnRun");
@@ -217,10 +232,10 @@ TEST_F(QuendraWindow, RunningTicksThroughTheEventLoop) {
     click("btnRandom");
     control<QSlider>("sliderSpeed")->setValue(0);
     click("btnRun");
-    QTRY_VERIFY(text("txtTimes").toInt() >= 5);
+    ASSERT_TRUE(waitFor([&] { return text("txtTimes").toInt() >= 5; }));
     click("btnRun");
     expectShowsTheLattice(controller);
-    EXPECT_EQ(controller.drawer().densityRest().size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), static_cast<std::size_t>(text("txtTimes").toInt() + 1));
 }
 
 // Closing and destroying a window mid-run waits for the tick on the worker, which then neither
@@ -242,7 +257,7 @@ TEST(QuendraWindowGoingAway, ClosingMidRunWaitsForTheTickInFlight) {
     controller->close();
     EXPECT_FALSE(lattice->isVisible());
     controller.reset();
-    QTest::qWait(30);  // the worker's message about the tick finds no one
+    drainEvents();  // the worker's message about the tick finds no one
 }
 
 TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {
@@ -250,7 +265,7 @@ TEST_F(QuendraWindow, StepAdvancesOneAndPlots) {
     EXPECT_TRUE(control<window::ImageView>("imageViewPlot")->image().isNull());
     click("btnStep");
     EXPECT_EQ(text("txtTimes"), "1");
-    EXPECT_EQ(controller.drawer().densityRest().size(), 2u);
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), 2u);
     EXPECT_FALSE(control<window::ImageView>("imageViewPlot")->image().isNull());
 }
 
@@ -289,8 +304,8 @@ TEST_F(QuendraWindow, FlatStartTakesItsSizeFromTheView) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         setView(c.width, c.height);
         click("btnRandom");
-        EXPECT_EQ(controller.drawer().active().getRing(), c.columns);
-        EXPECT_EQ(controller.drawer().active().getLines(), c.rows);
+        EXPECT_EQ(controller.flatSimulation().active().getRing(), c.columns);
+        EXPECT_EQ(controller.flatSimulation().active().getLines(), c.rows);
         EXPECT_EQ(text("txtWidth"), QString::number(c.columns));
         EXPECT_EQ(text("txtHeight"), QString::number(c.rows));
         EXPECT_EQ(controller.latticeView()->image().size(), QSize(c.columns * 4, c.rows * 4));
@@ -307,13 +322,13 @@ TEST_F(QuendraWindow, IsometricStartTakesTheTypedSize) {
     type("txtWidth", "50");
     type("txtHeight", "40");
     click("btnRandom");
-    EXPECT_EQ(controller.drawer3D().active().getRing(), 50);
-    EXPECT_EQ(controller.drawer3D().active().getLines(), 40);
+    EXPECT_EQ(controller.isometricSimulation().active().getRing(), 50);
+    EXPECT_EQ(controller.isometricSimulation().active().getLines(), 40);
     EXPECT_EQ(controller.latticeView()->image().size(), controller.latticeView()->size());
     EXPECT_EQ(text("txtWidth"), "50");  // kept as typed
     click("btnStep");
-    EXPECT_EQ(controller.drawer3D().getCurrentTime(), 1);  // the isometric drawer is the active one
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 0);
+    EXPECT_EQ(controller.isometricSimulation().times(), 1);  // the isometric drawer is the active one
+    EXPECT_EQ(controller.flatSimulation().times(), 0);
     click("btnClear");
     EXPECT_TRUE(controller.latticeView()->image().isNull());
     EXPECT_EQ(text("txtTimes"), "0");
@@ -332,7 +347,7 @@ TEST_F(QuendraWindow, StartRefusesLatticesNoStepCanTake) {
     type("txtHeight", "100000");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer3D().active().getRing(), 0);
+    EXPECT_EQ(controller.isometricSimulation().active().getRing(), 0);
 }
 
 TEST_F(QuendraWindow, ThresholdFieldsTakeNeighbourCountsOnly) {
@@ -375,7 +390,7 @@ TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
     chooseFileStart();
     click("btnRandom");  // the file kept: a plain file of 3 rows and 4 columns
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(controller.drawer().latticeType(), 0);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 0);
     EXPECT_EQ(text("txtHeight"), "3");
     EXPECT_EQ(text("txtWidth"), "4");
     load(bad);
@@ -388,7 +403,7 @@ TEST_F(QuendraFiles, LoadKeepsTheCheckedFileForTheNextStart) {
     load(good);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer().active().getLines(), 3);
+    EXPECT_EQ(controller.flatSimulation().active().getLines(), 3);
     EXPECT_EQ(text("txtWidth"), "4");
     EXPECT_EQ(text("txtCounterExcited"), "4");
 }
@@ -426,8 +441,8 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     control<QSlider>("sliderTau")->setValue(5);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
-    EXPECT_EQ(controller.drawer().latticeType(), 1);
-    EXPECT_EQ(controller.drawer().getCurrentTime(), 5);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 1);
+    EXPECT_EQ(controller.flatSimulation().times(), 5);
 
     // In 3D there is no screen check.
     click("rdoWithoutMemory");
@@ -436,7 +451,7 @@ TEST_F(QuendraFiles, FileStartChecksMediumAndScreen) {
     click("chkboxEnable3D");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 3);
-    EXPECT_EQ(controller.drawer3D().active().getLines(), 120);
+    EXPECT_EQ(controller.isometricSimulation().active().getLines(), 120);
 }
 
 // The screen the window was given bounds flat file starts; a picture exactly its size fits.
@@ -458,18 +473,18 @@ TEST_F(QuendraFiles, AFileThatChangedSinceItWasChosenIsRefusedAtStart) {
     load(file);
     chooseFileStart();
     click("btnRandom");
-    const automata::Grid before = controller.drawer().active().evolutionSpace();
+    const automata::Grid before = controller.flatSimulation().active().evolutionSpace();
     folder.write("f.txt", "Q7\n3 4\n0000\n00");
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.back(), "Invalid configuration file.");
     // The same reason a Load would give: where the file ends.
     EXPECT_EQ(dialogs.reasons.back().toStdString(), "The file ends in row 2 of the grid, after 2 of its 4 cells.");
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), before);
     // The refused file is no longer the one chosen: mended, it still needs a Load.
     plainFile("f.txt", 3, 4);
     click("btnRandom");
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(controller.drawer().active().evolutionSpace(), before);
+    EXPECT_EQ(controller.flatSimulation().active().evolutionSpace(), before);
     load(file);
     std::filesystem::remove(file);
     click("btnRandom");
@@ -556,8 +571,8 @@ TEST_F(QuendraWindow, RunAppliesTheMediumChosenSinceStart) {
     click("rdoWithMemory");
     control<QSlider>("sliderTau")->setValue(1);
     click("btnRun");
-    EXPECT_EQ(controller.drawer().latticeType(), 1);
-    EXPECT_EQ(controller.drawer().memoryLattice().getTau(), 1);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 1);
+    EXPECT_EQ(controller.flatSimulation().memoryLattice().getTau(), 1);
     click("btnRun");
 }
 

@@ -47,14 +47,14 @@ public:
 
     Snapshot snapshot(const ScratchFolder& folder) const {
         Snapshot s;
-        for (const display::LifeModel* drawer : {static_cast<const display::LifeModel*>(&controller.drawer()), static_cast<const display::LifeModel*>(&controller.drawer3D())}) {
+        for (const simulation::LifeSimulation* drawer : {static_cast<const simulation::LifeSimulation*>(&controller.flatSimulation()), static_cast<const simulation::LifeSimulation*>(&controller.isometricSimulation())}) {
             for (int type : {0, 1}) {
                 const automata::Grid& grid =
                     type == 0 ? drawer->plainLattice().evolutionSpace() : drawer->memoryLattice().evolutionSpace();
                 s.grids.emplace_back(grid.cells().begin(), grid.cells().end());
                 s.grids.back() += std::to_string(grid.columns()) + "x" + std::to_string(grid.rows());
             }
-            s.histories.push_back(drawer->densityAlive());
+            s.histories.push_back(drawer->history(0));
             s.latticeTypes.push_back(drawer->latticeType());
         }
         for (const char* name : {"txtCounterDeath", "txtCounterAlive", "txtCounterTimes", "lblAverage", "lblVariance"})

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 using testing_support::gridOf;
 using testing_support::qPath;
@@ -72,6 +75,11 @@ TEST_F(Patterns, RefusalsSayWhyAndChangeNothing) {
     folder.write("wide.rle", "x = 6, y = 1\n6o!\n");
     folder.write("bad.rle", "x = 3, y = 3\nbo7q!\n");
     folder.write("rule.rle", "x = 1, y = 1, rule = B2/S\no!\n");
+    // Too large for the lattice by its header: refused before its body is read.
+    folder.write("huge.rle", "x = 5000, y = 5000\n" + std::string(1 << 20, 'q') + "!\n");
+    // Far longer than four cells can need.
+    folder.write("long.rle", "x = 2, y = 2\n" + std::string(3 << 20, ' ') + "2o$2o!\n");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.rle").c_str(), 0600), 0);
     host.refusedRule = "B2/S";
     struct Case { const char* file; RunState state; bool isometric; bool lattice; const char* message; const char* reason; };
     const Case cases[] = {
@@ -83,6 +91,10 @@ TEST_F(Patterns, RefusalsSayWhyAndChangeNothing) {
         {"bad.rle", RunState::Ready, false, true, "bad.rle is not a pattern this simulator can read: ", ""},
         {"wide.rle", RunState::Ready, false, true, "The pattern in wide.rle (6 x 1 cells) is larger than the lattice (5 x 4 cells).", ""},
         {"rule.rle", RunState::Ready, false, true, "The rule of rule.rle cannot be used here: no such rule here", ""},
+        {"huge.rle", RunState::Ready, false, true,
+         "The pattern in huge.rle (5000 x 5000 cells) is larger than the lattice (5 x 4 cells).", ""},
+        {"long.rle", RunState::Ready, false, true, "long.rle is too large to be a pattern for this lattice.", ""},
+        {"fifo.rle", RunState::Ready, false, true, "could not be read", "It is a named pipe (FIFO), not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

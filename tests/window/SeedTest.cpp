@@ -40,8 +40,8 @@ protected:
     Grid grid() {
         const QRegularExpression threeD(QStringLiteral("^chk[bB]oxEnable3D$"));
         if (controller.template findChildren<QCheckBox*>(threeD).value(0)->isChecked())
-            return controller.drawer3D().active().evolutionSpace();
-        return controller.drawer().active().evolutionSpace();
+            return controller.isometricSimulation().active().evolutionSpace();
+        return controller.flatSimulation().active().evolutionSpace();
     }
 
     // The sweep's cells for one start of `plan` whose seed is `seed`.

@@ -1,20 +1,25 @@
 // The animation's worker: ticks run off the window's thread, one at a time, and come back in
 // order whether the event loop or the window asks for them.
+#include "EventLoopWait.h"
 #include "window/TickWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+using testing_support::drainEvents;
+using testing_support::QueuedCallCounter;
+using testing_support::waitFor;
 
 namespace {
 
@@ -46,10 +51,17 @@ class TickWorkerTest : public testing::Test {
 protected:
     std::vector<int> shown;  // the widths of the pictures shown, in order
     std::vector<bool> shownOnWindowThread;
-    window::TickWorker worker{[this](const QImage& picture) {
+    std::vector<std::string> failures;  // the reasons of the failed ticks, in order
+    window::TickWorker worker{[this](const QImage& picture, const std::string& failure) {
+        if (!failure.empty()) {
+            failures.push_back(failure);
+            return;
+        }
         shown.push_back(picture.width());
         shownOnWindowThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
     }};
+    // The worker's messages that a tick finished, one per tick run, delivered so far.
+    QueuedCallCounter messages{[this](const QObject* receiver) { return receiver == &worker; }};
 };
 
 TEST_F(TickWorkerTest, ATickRunsOnTheWorkerAndIsShownThroughTheEventLoop) {
@@ -60,7 +72,7 @@ TEST_F(TickWorkerTest, ATickRunsOnTheWorkerAndIsShownThroughTheEventLoop) {
     }));
     EXPECT_TRUE(worker.inFlight());
     EXPECT_TRUE(shown.empty());  // never shown from inside `start`
-    QTRY_COMPARE(shown.size(), std::size_t{1});
+    ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
     EXPECT_FALSE(onWindowThread);
     EXPECT_EQ(shown, std::vector<int>{1});
     EXPECT_EQ(shownOnWindowThread, std::vector<bool>{true});
@@ -80,13 +92,15 @@ TEST_F(TickWorkerTest, ATickDueWhileOneIsInFlightIsSkipped) {
         return pictureOf(2);
     }));
     gate.open();
-    QTRY_VERIFY(!worker.inFlight());
+    ASSERT_TRUE(waitFor([&] { return !worker.inFlight(); }));
     // Finished but not yet shown still counts as in flight.
     ASSERT_TRUE(worker.start([&] {
         ++runs;
         return pictureOf(3);
     }));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 2; }));
+    drainEvents();
+    EXPECT_FALSE(worker.inFlight());
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(shown, (std::vector<int>{1, 3}));
 }
@@ -113,11 +127,13 @@ TEST_F(TickWorkerTest, FinishWaitsForTheTickAndShowsItOnce) {
         second.pass();
         return pictureOf(2);
     }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 1; }));
+    drainEvents();
     EXPECT_EQ(shown, std::vector<int>{1});
     second.open();
     worker.finish();
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 2; }));
+    drainEvents();
     EXPECT_EQ(shown, (std::vector<int>{1, 2}));
     EXPECT_EQ(shownOnWindowThread, (std::vector<bool>{true, true}));
 }
@@ -128,11 +144,17 @@ TEST_F(TickWorkerTest, FinishWithNothingInFlightShowsNothing) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(TickWorkerTest, AFailedTickThrowsWhereItIsFinished) {
+TEST_F(TickWorkerTest, AFailedTickIsShownAsItsReasonNotThrown) {
     ASSERT_TRUE(worker.start([]() -> QImage { throw std::runtime_error("no memory for the picture"); }));
-    EXPECT_THROW(worker.finish(), std::runtime_error);
+    EXPECT_NO_THROW(worker.finish());
     EXPECT_FALSE(worker.inFlight());
     EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(failures, std::vector<std::string>{"no memory for the picture"});
+    // Delivered through the event loop too, and an allocation failure in words.
+    ASSERT_TRUE(worker.start([]() -> QImage { throw std::bad_alloc(); }));
+    ASSERT_TRUE(testing_support::waitFor([&] { return !worker.inFlight(); }));
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1], "There was not enough memory for it.");
     ASSERT_TRUE(worker.start([] { return pictureOf(4); }));  // the worker goes on
     worker.finish();
     EXPECT_EQ(shown, std::vector<int>{4});
@@ -142,7 +164,7 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
     int shown = 0;
     std::atomic<bool> finished{false};
     {
-        window::TickWorker worker([&](const QImage&) { ++shown; });
+        window::TickWorker worker([&](const QImage&, const std::string&) { ++shown; });
         ASSERT_TRUE(worker.start([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             finished = true;
@@ -150,10 +172,11 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
         }));
     }
     EXPECT_TRUE(finished);  // the tick's data outlived it
-    QCoreApplication::processEvents();
+    drainEvents();
     EXPECT_EQ(shown, 0);
 
-    window::TickWorker abandoned([&](const QImage&) { ++shown; });
+    window::TickWorker abandoned([&](const QImage&, const std::string&) { ++shown; });
+    QueuedCallCounter messages([&](const QObject* receiver) { return receiver == &abandoned; });
     finished = false;
     ASSERT_TRUE(abandoned.start([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,7 +186,8 @@ TEST(TickWorker, GoingAwayWaitsForTheTickInFlightAndShowsNothing) {
     abandoned.abandon();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(abandoned.inFlight());
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return messages.count() == 1; }));  // the message of the tick dropped
+    drainEvents();
     EXPECT_EQ(shown, 0);
 }
 

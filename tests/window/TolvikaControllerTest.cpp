@@ -48,14 +48,14 @@ TEST_F(TolvikaWindow, StartsStepsAndReportsTheAliveStatistics) {
     EXPECT_EQ(controller.latticeWindow()->objectName(), "windowLattice");
     const std::string trace = click("btnStart");
     EXPECT_EQ(trace.rfind("Se va por el normal\n\n", 0), 0u);
-    EXPECT_EQ(controller.drawer().active().getRing(), 50);
-    EXPECT_EQ(controller.drawer().active().getLines(), 40);
+    EXPECT_EQ(controller.flatSimulation().active().getRing(), 50);
+    EXPECT_EQ(controller.flatSimulation().active().getLines(), 40);
     EXPECT_EQ(text("txtCounterAlive").toInt() + text("txtCounterDeath").toInt(), 2000);
     EXPECT_EQ(text("lblAverage"), "");
     click("btnStep");
     EXPECT_EQ(text("txtCounterTimes"), "1");
     // Mean and variance of the two history entries, as the window shows them.
-    const std::vector<double>& history = controller.drawer().densityAlive();
+    const std::vector<double>& history = controller.flatSimulation().history(0);
     ASSERT_EQ(history.size(), 2u);
     const double mean = (history[0] + history[1]) / 2;
     const double variance = ((history[0] - mean) * (history[0] - mean) + (history[1] - mean) * (history[1] - mean)) / 2;
@@ -67,8 +67,8 @@ TEST_F(TolvikaWindow, StartsStepsAndReportsTheAliveStatistics) {
 TEST_F(TolvikaWindow, MemoryStartsTraceTheirBranch) {
     EXPECT_EQ(click("rdoWithMemory"), "Type of medium 1\n");
     EXPECT_EQ(click("btnStart").rfind("Se va por el de memoria\n\n", 0), 0u);
-    EXPECT_EQ(controller.drawer().latticeType(), 1);
-    EXPECT_EQ(controller.drawer().memoryLattice().getTau(), 3);
+    EXPECT_EQ(controller.flatSimulation().latticeType(), 1);
+    EXPECT_EQ(controller.flatSimulation().memoryLattice().getTau(), 3);
 
     ScratchFolder folder;
     const auto file = folder.write("m.txt", "LIFELIKEWM\n2 3\n1\n010\n001\n\n101\n011\n");
@@ -80,7 +80,7 @@ TEST_F(TolvikaWindow, MemoryStartsTraceTheirBranch) {
     click("chkBoxEnable3D");
     EXPECT_NE(click("btnStart").find("Se va por el con memoria\n\n"), std::string::npos);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(controller.drawer3D().getCounterAlive(), 4);
+    EXPECT_EQ(controller.isometricSimulation().counter(1), 4);
 }
 
 TEST_F(TolvikaWindow, DensitiesAndRuleFields) {
@@ -111,7 +111,7 @@ TEST_F(TolvikaWindow, PlayPauseAndClearInBothDisplays) {
     click("btnClear");
     EXPECT_EQ(text("txtCounterAlive"), "0");
     EXPECT_EQ(text("txtCounterDeath"), "2000");
-    EXPECT_EQ(controller.drawer().densityAlive(), std::vector<double>{0});
+    EXPECT_EQ(controller.flatSimulation().history(0), std::vector<double>{0});
     EXPECT_FALSE(controller.latticeView()->image().isNull());  // the cleared lattice is shown
 }
 
@@ -132,12 +132,12 @@ TEST_F(TolvikaWindow, ClearCountsTheStepsFromZeroAgain) {
         click("btnPlay");  // the first tick comes at once
         click("btnPause");
         EXPECT_EQ(text("txtCounterTimes"), "1");
-        const display::LifeModel& drawer = c.isometric ? static_cast<const display::LifeModel&>(controller.drawer3D())
-                                                       : controller.drawer();
-        EXPECT_EQ(drawer.densityAlive().size(), 2u);
+        const simulation::LifeSimulation& drawer = c.isometric ? static_cast<const simulation::LifeSimulation&>(controller.isometricSimulation())
+                                                       : controller.flatSimulation();
+        EXPECT_EQ(drawer.history(0).size(), 2u);
         click("btnStep");
         EXPECT_EQ(text("txtCounterTimes"), "2");
-        EXPECT_EQ(drawer.densityAlive().size(), 3u);
+        EXPECT_EQ(drawer.history(0).size(), 3u);
         click("btnClear");
     }
 }
@@ -200,7 +200,7 @@ TEST_F(TolvikaWindow, AnIsometricStartWithoutRoomIsRefusedWithWhatFits) {
         controller.latticeWindow()->layout()->activate();
         click("btnStart");
         EXPECT_EQ(dialogs.errors.size(), 1);
-        EXPECT_GT(controller.drawer3D().plane()->width(), 0);
+        EXPECT_GT(controller.plane()->width(), 0);
     }
     // One pixel less is refused again.
     controller.latticeWindow()->resize(400, match.captured(1).toInt() - 1);

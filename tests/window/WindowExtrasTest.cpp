@@ -78,7 +78,7 @@ protected:
         return true;
     }
 
-    const Grid& grid() { return controller.drawer().active().evolutionSpace(); }
+    const Grid& grid() { return controller.flatSimulation().active().evolutionSpace(); }
     void importRle(const std::filesystem::path& path) {
         dialogs.importPaths.push_back(qPath(path));
         click("btnImportRle");
@@ -220,7 +220,7 @@ TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLattice) {
     click("btnStart");
     click("btnClear");  // Idle, all dead: a pattern is built from nothing
     ASSERT_EQ(text("txtCounterAlive"), "0");
-    const std::size_t entries = controller.drawer().densityAlive().size();
+    const std::size_t entries = controller.flatSimulation().history(0).size();
     // Cells are 4 pixels: pixel (9, 5) is column 2, row 1 counted from the top.
     stroke(QPoint(9, 5), Qt::LeftButton);
     EXPECT_EQ(grid()[1][2], 1);
@@ -240,7 +240,7 @@ TEST_F(TolvikaExtras, ThePointerPaintsCellsOfTheStoppedFlatLattice) {
     EXPECT_EQ(text("txtCounterAlive"), "10");
     // The step count and the population history are the steps' own.
     EXPECT_EQ(text("txtCounterTimes"), "0");
-    EXPECT_EQ(controller.drawer().densityAlive().size(), entries);
+    EXPECT_EQ(controller.flatSimulation().history(0).size(), entries);
 
     // The state painted is the one chosen; while running nothing is painted.
     control<QComboBox>("popupPaintState")->setCurrentIndex(1);  // Dead
@@ -282,9 +282,9 @@ TEST_F(QuendraExtras, ThePointerPaintsTheChosenStateButNotOnTheIsometricView) {
     type("txtWidth", "10");
     type("txtHeight", "10");
     click("btnRandom");
-    const Grid before = controller.drawer3D().active().evolutionSpace();
+    const Grid before = controller.isometricSimulation().active().evolutionSpace();
     stroke(QPoint(1, 1), Qt::LeftButton);
-    EXPECT_EQ(controller.drawer3D().active().evolutionSpace(), before);
+    EXPECT_EQ(controller.isometricSimulation().active().evolutionSpace(), before);
 }
 
 // ---- Exports --------------------------------------------------------------------------------
@@ -314,7 +314,7 @@ TEST_F(QuendraExtras, ExportsThePictureThePlotAndTheHistory) {
     EXPECT_EQ(saved.pixelColor(3, 7), shown.pixelColor(3, 7));
     EXPECT_EQ(QImage(qPath(plot)).size(), control<window::ImageView>("imageViewPlot")->image().size());
 
-    const display::ExcitableModel& drawer = controller.drawer();
+    const simulation::ExcitableSimulation& drawer = controller.flatSimulation();
     // The start first, as comment lines: random here, from the sequence every launch repeats.
     std::string expected =
         "# start: random, no seed (the sequence every launch repeats)\n"
@@ -322,9 +322,9 @@ TEST_F(QuendraExtras, ExportsThePictureThePlotAndTheHistory) {
         "0.2000\n"
         "step,rest,excited,refractory\n";
     for (std::size_t i = 0; i < 3; ++i)
-        expected += std::to_string(i) + "," + std::to_string(static_cast<int>(drawer.densityRest()[i])) + "," +
-                    std::to_string(static_cast<int>(drawer.densityExcited()[i])) + "," +
-                    std::to_string(static_cast<int>(drawer.densityRefractory()[i])) + "\n";
+        expected += std::to_string(i) + "," + std::to_string(static_cast<int>(drawer.history(0)[i])) + "," +
+                    std::to_string(static_cast<int>(drawer.history(1)[i])) + "," +
+                    std::to_string(static_cast<int>(drawer.history(2)[i])) + "\n";
     EXPECT_EQ(ScratchFolder::readFile(history), expected);
 
     // A file that cannot be written is said so, and no error passes for a success.
@@ -340,7 +340,7 @@ TEST_F(TolvikaExtras, HistoryHasOneAliveCountPerEntry) {
     click("btnStep");
     dialogs.exportPaths = {qPath(folder.path() / "h.csv")};
     click("btnExportHistory");
-    const std::vector<double>& alive = controller.drawer().densityAlive();
+    const std::vector<double>& alive = controller.flatSimulation().history(0);
     const std::string csv = folder.read("h.csv");
     EXPECT_EQ(csv.substr(csv.find("step,")), "step,alive\n0," + std::to_string(static_cast<int>(alive[0])) + "\n1," +
                                                  std::to_string(static_cast<int>(alive[1])) + "\n");

@@ -1,13 +1,10 @@
 #include "window/quendra/Controller.h"
 
 #include "patterns/RuleNotation.h"
-#include "simulation/Comparison.h"
 #include "support/Trace.h"
 #include "ui_QuendraController.h"
 
 #include <QMenu>
-#include <QIntValidator>
-#include <QRegularExpressionValidator>
 
 #include <cmath>
 
@@ -23,24 +20,14 @@ float toThousandths(float value) {
 }  // namespace
 
 Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment& environment)
-    : DrawerController(dialogs, environment, QStringLiteral("windowEvo")),
-      ui_(std::make_unique<Ui::QuendraController>()) {
+    : SessionController(dialogs, environment, QStringLiteral("windowEvo")) {
+    Ui::QuendraController* ui_ = &ui();
     ui_->setupUi(this);
     latticeWindow()->setWindowTitle(QStringLiteral("Quendra lattice"));
-    // Only counts of 0 to 8 neighbours exist: the fields take nothing else.
-    const QRegularExpression count(QStringLiteral("[0-8]"));
-    for (QLineEdit* field : {ui_->txtTheta1, ui_->txtTheta2})
-        field->setValidator(new QRegularExpressionValidator(count, field));
-    for (QLineEdit* field : {ui_->txtWidth, ui_->txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
-    for (int i = 0; i < ui_->popupFType->count(); ++i) ui_->popupFType->setItemData(i, i);
-    for (int i = 0; i < ui_->popupOrientation->count(); ++i) ui_->popupOrientation->setItemData(i, i);
     for (window::RealSlider* slider : {ui_->sliderDensityRest, ui_->sliderDensityExcited, ui_->sliderDensityRefractory})
         connect(slider, &QSlider::valueChanged, this,
                 [this, slider] { clickSlidersDensity(slider->property("tag").toInt()); });
 
-    // The paint menu lists excited, refractory, rest; each item paints its state.
-    const int paintStates[] = {1, 2, 0};
-    for (int i = 0; i < ui_->popupPaintState->count(); ++i) ui_->popupPaintState->setItemData(i, paintStates[i]);
     auto* presetMenu = new QMenu(ui_->btnPresets);
     for (const Preset& preset : presets())
         presetMenu->addAction(QString::fromLatin1(preset.name), this, [this, &preset] { applyPreset(preset); });
@@ -57,136 +44,80 @@ Controller::Controller(desktop::UserDialogs& dialogs, const window::Environment&
     c.plotView = ui_->imageViewPlot;
     c.ruleFields = {ui_->txtTheta1, ui_->txtTheta2};
     c.ruleLabel = "Thresholds (theta1, theta2)";
+    // Only counts of 0 to 8 neighbours exist. The paint menu lists excited, refractory, rest.
+    c.rulePattern = "[0-8]";
+    c.paintStates = {1, 2, 0};
     wireCommonControls(c);
-    setBackBytes(kBackBytes);
 }
 
 Controller::~Controller() { stopTicking(); }
 
-const automata::FileFormat& Controller::fileFormat() const { return automata::kExcitableFormat; }
+// ---- Traits -----------------------------------------------------------------------------
 
-simulation::Excitable::Rule Controller::rule(int side) const {
-    return {sideRuleField(side, 0).toInt(), sideRuleField(side, 1).toInt()};
+simulation::Excitable::Rule Traits::rule(const Ui&, const QString& theta1, const QString& theta2) {
+    return {theta1.toInt(), theta2.toInt()};
 }
 
-int Controller::prepareFlatDrawer() {
-    for (display::LatticeDrawer* drawer : {&flat(0), &flat(1)}) {
-        drawer->setColorRest(ui_->wColorRest->color());
-        drawer->setColorRefractory(ui_->wColorRefractory->color());
-        drawer->setColorExcited(ui_->wColorExcited->color());
-        drawer->setCellSize(ui_->sliderSize->value());
-    }
-    return flat(0).cellSize();
+std::array<double, 3> Traits::densities(const Ui& ui) {
+    return {ui.sliderDensityRest->doubleValue(), ui.sliderDensityExcited->doubleValue(),
+            ui.sliderDensityRefractory->doubleValue()};
 }
 
-void Controller::setupRandom(int side, display::ExcitableModel& drawer, int columns, int rows,
-                             std::optional<unsigned> seed) {
-    const simulation::Excitable::Rule thresholds = rule(side);
-    const double rest = ui_->sliderDensityRest->doubleValue();
-    const double excited = ui_->sliderDensityExcited->doubleValue();
-    const double refractory = ui_->sliderDensityRefractory->doubleValue();
-    if (!sideWithMemory(side))
-        drawer.setupLattice(columns, rows, rest, excited, refractory, thresholds.theta1, thresholds.theta2, seed);
-    else
-        drawer.setupLatticeWM(columns, rows, sideTau(side), sideFunctionType(side), rest, excited, refractory,
-                              thresholds.theta1, thresholds.theta2, seed);
+std::array<graphics::Color, 3> Traits::colours(const Ui& ui) {
+    return {ui.wColorRest->color(), ui.wColorExcited->color(), ui.wColorRefractory->color()};
 }
 
-void Controller::setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
-    setupRandom(side, flat(side), columns, rows, seed);
+Traits::PlaneMaker Traits::planeMaker(const Ui& ui) {
+    const int axis = ui.popupOrientation->currentData().toInt();
+    const bool showRest = ui.chkboxDisplayRest->checkState() == Qt::Checked;
+    const bool showExcited = ui.chkboxDisplayExcited->checkState() == Qt::Checked;
+    const bool showRefractory = ui.chkboxDisplayRefractory->checkState() == Qt::Checked;
+    const graphics::Color rest = ui.wColorRest->color();
+    const graphics::Color excited = ui.wColorExcited->color();
+    const graphics::Color refractory = ui.wColorRefractory->color();
+    const graphics::Color border = ui.wColorCubeBorder->color();
+    const bool relief = ui.chkDisplayCubeEdges->checkState() == Qt::Checked;
+    return [=](int columns, int rows, int width, int height) {
+        return std::make_unique<Plane>(columns, rows, width, height, axis, showRest, showExcited, showRefractory, rest,
+                                       excited, refractory, border, relief);
+    };
 }
 
-void Controller::setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) {
-    setupRandom(side, isometric(side), columns, rows, seed);
+void Traits::applyLook(const Ui& ui, Plane& plane) {
+    plane.setDisplayEdges(ui.chkDisplayCubeEdges->checkState() == Qt::Checked);
+    plane.changeDisplayColors(ui.wColorRest->color(), ui.wColorExcited->color(), ui.wColorRefractory->color(),
+                              ui.wColorCubeBorder->color());
 }
 
-support::Result<> Controller::startFlatFromFile(int side, automata::ConfigContent&& content) {
-    if (side != 0)
-        return simulation::startSideFromFile(flat(1).simulation(), std::move(content),
-                                             {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
-    if (typeOfMedium() == 0) return flat(0).simulation().startFromFile(std::move(content), rule(0), 0);
-    support::trace("Se usa archivo sin 3D usando lattice con memoria\n");
-    return flat(0).simulation().startFromFile(std::move(content), rule(0), sideFunctionType(0));
+void Traits::writeCounters(Ui& ui, const Sim& sim) {
+    ui.txtCounterRest->setText(QString::number(sim.counter(0)));
+    ui.txtCounterExcited->setText(QString::number(sim.counter(1)));
+    ui.txtCounterRefractory->setText(QString::number(sim.counter(2)));
+    ui.txtTimes->setText(QString::number(sim.times()));
 }
 
-support::Result<> Controller::startIsometricFromFile(int side, automata::ConfigContent&& content) {
-    if (side != 0)
-        return simulation::startSideFromFile(isometric(1).simulation(), std::move(content),
-                                             {sideWithMemory(1), sideTau(1), sideFunctionType(1), rule(1)});
-    const int type = typeOfMedium() == 0 ? 0 : sideFunctionType(0);
-    return isometric(0).simulation().startFromFile(std::move(content), rule(0), type);
+void Traits::drawPlot(Ui& ui, Plotter& plotter, const Sim& sim, int width, int height) {
+    plotter.setWidth(width);
+    plotter.setHeight(height);
+    plotter.setupAnalysisVariables({&sim.history(0), &sim.history(1), &sim.history(2)}, historyColours(ui));
+    ui.imageViewPlot->setImage(plotter.getPlot().image());
 }
 
-QImage Controller::isometricInitialImage(int side, int width, int height) {
-    return isometric(side)
-        .getInitialImage(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
-                         ui_->wColorBackground->color(), ui_->wColorCubeBorder->color(),
-                         ui_->chkboxDisplayRest->checkState() == Qt::Checked,
-                         ui_->chkboxDisplayExcited->checkState() == Qt::Checked,
-                         ui_->chkboxDisplayRefractory->checkState() == Qt::Checked, width, height,
-                         ui_->popupOrientation->currentData().toInt(),
-                         ui_->chkDisplayCubeEdges->checkState() == Qt::Checked)
-        .image();
+std::vector<graphics::Color> Traits::historyColours(const Ui& ui) {
+    return {ui.wColorRest->color(), ui.wColorExcited->color(), ui.wColorRefractory->color()};
 }
 
-void Controller::applyPanel(int side) {
-    const simulation::Excitable::Rule thresholds = rule(side);
-    if (!enable3D()) {
-        if (!sideWithMemory(side))
-            flat(side).changeToLattice(thresholds.theta1, thresholds.theta2);
-        else
-            flat(side).changeToLatticeWM(sideTau(side), sideFunctionType(side), thresholds.theta1, thresholds.theta2);
-        return;
-    }
-    display::LatticeDrawer3D& drawer = isometric(side);
-    drawer.setDisplayEdges(ui_->chkDisplayCubeEdges->checkState() == Qt::Checked);
-    drawer.changeColors(ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color(),
-                        ui_->wColorBackground->color(), ui_->wColorCubeBorder->color());
-    if (!sideWithMemory(side))
-        drawer.changeToLattice(thresholds.theta1, thresholds.theta2);
-    else
-        drawer.changeToLatticeWM(sideTau(side), sideFunctionType(side), thresholds.theta1, thresholds.theta2);
+void Traits::fillRuleFields(Ui& ui, const std::string& rule) {
+    const support::Result<patterns::Thresholds> thresholds = patterns::parseExcitableRule(rule);
+    if (!thresholds) return;
+    ui.txtTheta1->setText(QString::number(thresholds->theta1));
+    ui.txtTheta2->setText(QString::number(thresholds->theta2));
 }
 
-void Controller::writeCounters() {
-    const display::ExcitableModel& drawer = active();
-    ui_->txtCounterRest->setText(QString::number(drawer.getCounterRest()));
-    ui_->txtCounterExcited->setText(QString::number(drawer.getCounterExcited()));
-    ui_->txtCounterRefractory->setText(QString::number(drawer.getCounterRefractory()));
-    ui_->txtTimes->setText(QString::number(drawer.getCurrentTime()));
-}
-
-QString Controller::counterWords(int side) const {
-    const display::ExcitableModel& drawer = model(side);
-    return QStringLiteral("rest %1, excited %2, refractory %3")
-        .arg(drawer.getCounterRest())
-        .arg(drawer.getCounterExcited())
-        .arg(drawer.getCounterRefractory());
-}
-
-void Controller::drawPlot(int width, int height) {
-    const display::ExcitableModel& drawer = active();
-    plt_.setWidth(width);
-    plt_.setHeight(height);
-    plt_.setupAnalysisVariables({&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()},
-                                historyColours());
-    ui_->imageViewPlot->setImage(plt_.getPlot().image());
-}
-
-QStringList Controller::historyNames() const {
-    return {QStringLiteral("rest"), QStringLiteral("excited"), QStringLiteral("refractory")};
-}
-
-std::vector<graphics::Color> Controller::historyColours() const {
-    return {ui_->wColorRest->color(), ui_->wColorExcited->color(), ui_->wColorRefractory->color()};
-}
-
-std::vector<const std::vector<double>*> Controller::historyLists(int side) const {
-    const display::ExcitableModel& drawer = model(side);
-    return {&drawer.densityRest(), &drawer.densityExcited(), &drawer.densityRefractory()};
-}
+// ---- Panels -----------------------------------------------------------------------------
 
 void Controller::clickSlidersDensity(int tag) {
+    Ui::QuendraController* ui_ = &ui();
     float r = toThousandths(ui_->sliderDensityRest->floatValue());
     float e = toThousandths(ui_->sliderDensityExcited->floatValue());
     float f = toThousandths(ui_->sliderDensityRefractory->floatValue());
@@ -214,7 +145,7 @@ void Controller::clickSlidersDensity(int tag) {
     ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", static_cast<double>(f)));
 }
 
-// ---- Presets, editing and patterns ---------------------------------------------------------
+// ---- Presets ----------------------------------------------------------------------------
 
 const std::vector<Controller::Preset>& Controller::presets() {
     // Each found by running many random starts: none died within 2000 steps.
@@ -230,6 +161,7 @@ const std::vector<Controller::Preset>& Controller::presets() {
 }
 
 void Controller::applyPreset(const Preset& preset) {
+    Ui::QuendraController* ui_ = &ui();
     ui_->txtTheta1->setText(QString::number(preset.theta1));
     ui_->txtTheta2->setText(QString::number(preset.theta2));
     // Set together, so the coupling of the sliders does not share out what each one leaves.
@@ -239,41 +171,6 @@ void Controller::applyPreset(const Preset& preset) {
     ui_->txtDensityRest->setText(QString::asprintf("%.4lf", preset.rest));
     ui_->txtDensityExcited->setText(QString::asprintf("%.4lf", preset.excited));
     ui_->txtDensityRefractory->setText(QString::asprintf("%.4lf", preset.refractory));
-}
-
-QString Controller::sideSettings(int side, bool brief) const {
-    const auto& simulation = model(side).simulation();
-    const excitable::Lattice& lattice = simulation.active();
-    return mediumWords(simulation.latticeType() != simulation::kPlain, simulation.memoryLattice().getTau(),
-                       simulation.memoryLattice().functionType(), brief) +
-           QStringLiteral(", thresholds %1 %2").arg(lattice.theta1()).arg(lattice.theta2());
-}
-
-QString Controller::densityWords() const {
-    return QStringLiteral("densities rest %1 excited %2 refractory %3")
-        .arg(ui_->sliderDensityRest->doubleValue(), 0, 'f', 4)
-        .arg(ui_->sliderDensityExcited->doubleValue(), 0, 'f', 4)
-        .arg(ui_->sliderDensityRefractory->doubleValue(), 0, 'f', 4);
-}
-
-int Controller::rleStates() const { return 3; }
-
-support::Result<> Controller::acceptsRleRule(const std::string& rule) const {
-    if (support::Result<patterns::Thresholds> parsed = patterns::parseExcitableRule(rule); !parsed)
-        return support::fail(parsed.error());
-    return {};
-}
-
-void Controller::fillRuleFields(const std::string& rule) {
-    const support::Result<patterns::Thresholds> thresholds = patterns::parseExcitableRule(rule);
-    if (!thresholds) return;
-    ui_->txtTheta1->setText(QString::number(thresholds->theta1));
-    ui_->txtTheta2->setText(QString::number(thresholds->theta2));
-}
-
-support::Result<std::string> Controller::activeRleRule() const {
-    const excitable::Lattice& lattice = active().active();
-    return patterns::formatExcitableRule(lattice.theta1(), lattice.theta2());
 }
 
 }  // namespace quendra

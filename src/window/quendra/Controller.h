@@ -1,13 +1,17 @@
-// Quendra's window controller: the excitable medium's panels, drawers and plot.
+// Quendra's window: the excitable medium's panels, and the traits its session window takes.
 #pragma once
 
-#include "display/LatticeDrawer.h"
-#include "display/LatticeDrawer3D.h"
+#include "display/Plane.h"
 #include "plot/Plotter.h"
-#include "window/DrawerController.h"
+#include "simulation/Automata.h"
+#include "window/SessionController.h"
 
+#include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ui {
@@ -16,8 +20,33 @@ class QuendraController;
 
 namespace quendra {
 
+/// What Quendra's window reads from its panels and shows in them.
+struct Traits {
+    using Automaton = simulation::Excitable;
+    using Ui = ::Ui::QuendraController;
+    using Plane = quendra::Plane;
+    using Plotter = quendra::Plotter;
+    using Sim = simulation::ExcitableSimulation;
+    static constexpr int kStates = 3;
+    static constexpr simulation::CallOrder kFlatOrder = simulation::kExcitableFlat;
+    static constexpr simulation::CallOrder kIsometricOrder = simulation::kExcitableIsometric;
+
+    static Automaton::Rule rule(const Ui& ui, const QString& theta1, const QString& theta2);
+    static std::array<double, 3> densities(const Ui& ui);
+    static std::array<graphics::Color, 3> colours(const Ui& ui);
+    /// Makes planes (columns, rows, picture width, picture height) with the panel's settings now.
+    using PlaneMaker = std::function<std::unique_ptr<Plane>(int, int, int, int)>;
+    static PlaneMaker planeMaker(const Ui& ui);
+    static void applyLook(const Ui& ui, Plane& plane);
+    static void writeCounters(Ui& ui, const Sim& sim);
+    static void drawPlot(Ui& ui, Plotter& plotter, const Sim& sim, int width, int height);
+    static std::vector<graphics::Color> historyColours(const Ui& ui);
+    static void fillRuleFields(Ui& ui, const std::string& rule);
+    static void mediumChosen(int /*medium*/) {}
+};
+
 /// The control window of Quendra; its lattice window is `windowEvo` with `normalImageView`.
-class Controller : public window::DrawerController<display::LatticeDrawer, display::LatticeDrawer3D, display::ExcitableModel> {
+class Controller : public window::SessionController<Traits> {
     Q_OBJECT
 
 public:
@@ -42,36 +71,7 @@ public:
     static const std::vector<Preset>& presets();
 
 private:
-    const automata::FileFormat& fileFormat() const override;
-    int prepareFlatDrawer() override;
-    void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
-    void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
-    support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) override;
-    support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) override;
-    QImage isometricInitialImage(int side, int width, int height) override;
-    void applyPanel(int side) override;
-    void writeCounters() override;
-    QString counterWords(int side) const override;
-    void drawPlot(int width, int height) override;
-    QStringList historyNames() const override;
-    std::vector<graphics::Color> historyColours() const override;
-    std::vector<const std::vector<double>*> historyLists(int side) const override;
-    QString sideSettings(int side, bool brief) const override;
-    QString densityWords() const override;
-    // The rule notation of patterns.
-    int rleStates() const override;
-    support::Result<> acceptsRleRule(const std::string& rule) const override;
-    void fillRuleFields(const std::string& rule) override;
-    support::Result<std::string> activeRleRule() const override;
-
-    /// The thresholds of `side` as its panel sets them.
-    simulation::Excitable::Rule rule(int side) const;
-    void setupRandom(int side, display::ExcitableModel& drawer, int columns, int rows, std::optional<unsigned> seed);
-
     void applyPreset(const Preset& preset);
-
-    std::unique_ptr<Ui::QuendraController> ui_;
-    quendra::Plotter plt_;
 };
 
 }  // namespace quendra

@@ -1,12 +1,15 @@
-// Tolvika's window controller: the Life-like automaton's panels, drawers, plot and statistics.
+// Tolvika's window: the Life-like automaton's panels, and the traits its session window takes.
 #pragma once
 
-#include "display/LatticeLifeDrawer.h"
-#include "display/LatticeLifeDrawer3D.h"
+#include "display/Plane.h"
 #include "plot/Plotter.h"
-#include "window/DrawerController.h"
+#include "simulation/Automata.h"
+#include "window/SessionController.h"
 
+#include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +20,33 @@ class TolvikaController;
 
 namespace tolvika {
 
+/// What Tolvika's window reads from its panels and shows in them.
+struct Traits {
+    using Automaton = simulation::LifeLike;
+    using Ui = ::Ui::TolvikaController;
+    using Plane = tolvika::Plane;
+    using Plotter = tolvika::Plotter;
+    using Sim = simulation::LifeSimulation;
+    static constexpr int kStates = 2;
+    static constexpr simulation::CallOrder kFlatOrder = simulation::kLifeLike;
+    static constexpr simulation::CallOrder kIsometricOrder = simulation::kLifeLike;
+
+    static Automaton::Rule rule(const Ui& ui, const QString& birth, const QString& survival);
+    static std::array<double, 2> densities(const Ui& ui);
+    static std::array<graphics::Color, 2> colours(const Ui& ui);
+    /// Makes planes (columns, rows, picture width, picture height) with the panel's settings now.
+    using PlaneMaker = std::function<std::unique_ptr<Plane>(int, int, int, int)>;
+    static PlaneMaker planeMaker(const Ui& ui);
+    static void applyLook(const Ui& ui, Plane& plane);
+    static void writeCounters(Ui& ui, const Sim& sim);
+    static void drawPlot(Ui& ui, Plotter& plotter, const Sim& sim, int width, int height);
+    static std::vector<graphics::Color> historyColours(const Ui& ui);
+    static void fillRuleFields(Ui& ui, const std::string& rule);
+    static void mediumChosen(int medium);
+};
+
 /// The control window of Tolvika; its lattice window is `windowLattice` with `imgViewLattice`.
-class Controller : public window::DrawerController<display::LatticeLifeDrawer, display::LatticeLifeDrawer3D, display::LifeModel> {
+class Controller : public window::SessionController<Traits> {
     Q_OBJECT
 
 public:
@@ -37,40 +65,6 @@ public:
         const char* survival;
     };
     static const std::vector<Preset>& presets();
-
-private:
-    const automata::FileFormat& fileFormat() const override;
-    int prepareFlatDrawer() override;
-    void setupFlatRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
-    void setupIsometricRandom(int side, int columns, int rows, std::optional<unsigned> seed) override;
-    support::Result<> startFlatFromFile(int side, automata::ConfigContent&& content) override;
-    support::Result<> startIsometricFromFile(int side, automata::ConfigContent&& content) override;
-    QImage isometricInitialImage(int side, int width, int height) override;
-    void applyPanel(int side) override;
-    void writeCounters() override;
-    QString counterWords(int side) const override;
-    void drawPlot(int width, int height) override;
-    void mediumChosen() override;
-    QStringList historyNames() const override;
-    std::vector<graphics::Color> historyColours() const override;
-    std::vector<const std::vector<double>*> historyLists(int side) const override;
-    QString sideSettings(int side, bool brief) const override;
-    QString densityWords() const override;
-    // The rule notation of patterns.
-    int rleStates() const override;
-    support::Result<> acceptsRleRule(const std::string& rule) const override;
-    void fillRuleFields(const std::string& rule) override;
-    support::Result<std::string> activeRleRule() const override;
-
-    void setupRandom(int side, display::LifeModel& drawer, int columns, int rows, std::optional<unsigned> seed);
-    support::Result<> startFromFile(int side, display::LifeModel& drawer, automata::ConfigContent&& content,
-                                    const char* memoryTrace);
-    /// The birth and survival texts of `side` as its panel sets them.
-    std::string birth(int side) const;
-    std::string survival(int side) const;
-
-    std::unique_ptr<Ui::TolvikaController> ui_;
-    tolvika::Plotter plt_;
 };
 
 }  // namespace tolvika

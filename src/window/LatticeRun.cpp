@@ -1,0 +1,35 @@
+#include "window/LatticeRun.h"
+
+#include "window/SideBySide.h"
+
+namespace window {
+
+QImage LatticeRun::step() {
+    // An isometric picture before its first stack has nothing to lay a step on: nothing steps.
+    if (session().view() == session::View::Isometric && !hasStack(0)) return nextSide(0);
+    session().advance();
+    return stepped();
+}
+
+QImage LatticeRun::stepped() {
+    if (session().view() == session::View::Isometric) return ofSides([this](int side) { return nextSide(side); });
+    return flat();
+}
+
+QImage LatticeRun::flat() {
+    return ofSides([this](int side) { return flatSide(side); });
+}
+
+QImage LatticeRun::restacked() {
+    return ofSides([this](int side) { return restackedSide(side); });
+}
+
+QImage LatticeRun::ofSides(const std::function<QImage(int)>& picture) {
+    QImage first = picture(0);
+    if (!session().comparing()) return first;
+    const QImage second = picture(1);
+    return sideBySide(first, second, QString::fromStdString(session().settings(0, true)),
+                      QString::fromStdString(session().settings(1, true)));
+}
+
+}  // namespace window
