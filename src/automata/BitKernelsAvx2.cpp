@@ -52,9 +52,30 @@ struct Avx2Words {
 
 #include "automata/BitKernels.h"
 
+// 32 cells a vector: each byte's bit of the plane moved to its top, where one instruction
+// gathers them; a byte outside the states is one the states' count does not exceed.
+PACKED_TARGET bool packRowAvx2(const Cell* cells, int columns, int states, int plane, Word* words) {
+    const __m256i limit = _mm256_set1_epi8(static_cast<char>(states));
+    __m256i bad = _mm256_setzero_si256();
+    int c = 0;
+    for (; c + 64 <= columns; c += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + c));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + c + 32));
+        bad = _mm256_or_si256(bad, _mm256_cmpeq_epi8(_mm256_max_epu8(low, limit), low));
+        bad = _mm256_or_si256(bad, _mm256_cmpeq_epi8(_mm256_max_epu8(high, limit), high));
+        const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(low, 7 - plane)));
+        const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(high, 7 - plane)));
+        words[c / kWordBits] = Word{lowBits} | Word{highBits} << 32;
+    }
+    const bool clean = _mm256_testz_si256(bad, bad) != 0;
+    _mm256_zeroupper();
+    if (c == columns) return clean;
+    return packRowPortable(cells + c, columns - c, states, plane, words + c / kWordBits) && clean;
+}
+
 }  // namespace
 
-const PackedKernels kAvx2Kernels{stepAny<Avx2Words>, stepChoosingAny<Avx2Words>};
+const PackedKernels kAvx2Kernels{stepAny<Avx2Words>, stepChoosingAny<Avx2Words>, packRowAvx2, unpackRowPortable};
 
 }  // namespace automata::detail
 

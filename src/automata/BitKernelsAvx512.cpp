@@ -53,9 +53,37 @@ struct Avx512Words {
 
 #include "automata/BitKernels.h"
 
+// 64 cells a vector, one word of bits each by a byte test; the last cells by a masked load.
+PACKED_TARGET bool packRowAvx512(const Cell* cells, int columns, int states, int plane, Word* words) {
+    const __m512i limit = _mm512_set1_epi8(static_cast<char>(states));
+    const __m512i bit = _mm512_set1_epi8(static_cast<char>(1 << plane));
+    __mmask64 bad = 0;
+    for (int c = 0; c < columns; c += 64) {
+        const int left = columns - c;
+        const __mmask64 take = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi8(take, cells + c);
+        bad |= _mm512_mask_cmpge_epu8_mask(take, v, limit);
+        words[c / kWordBits] = _mm512_test_epi8_mask(v, bit);
+    }
+    return bad == 0;
+}
+
+// 64 cells a vector: each plane's bits select the bytes that take its state.
+PACKED_TARGET void unpackRowAvx512(const Word* const* planes, int planeCount, int columns, Cell* cells) {
+    for (int c = 0; c < columns; c += 64) {
+        __m512i v = _mm512_setzero_si512();
+        for (int k = 0; k < planeCount; ++k)
+            v = _mm512_mask_mov_epi8(v, planes[k][c / kWordBits], _mm512_set1_epi8(static_cast<char>(k + 1)));
+        const int left = columns - c;
+        const __mmask64 put = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+        _mm512_mask_storeu_epi8(cells + c, put, v);
+    }
+}
+
 }  // namespace
 
-const PackedKernels kAvx512Kernels{stepAny<Avx512Words>, stepChoosingAny<Avx512Words>};
+const PackedKernels kAvx512Kernels{stepAny<Avx512Words>, stepChoosingAny<Avx512Words>, packRowAvx512,
+                                   unpackRowAvx512};
 
 }  // namespace automata::detail
 

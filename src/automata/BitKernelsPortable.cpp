@@ -40,6 +40,6 @@ struct Words64 {
 
 }  // namespace
 
-const PackedKernels kPortableKernels{stepAny<Words64>, stepChoosingAny<Words64>};
+const PackedKernels kPortableKernels{stepAny<Words64>, stepChoosingAny<Words64>, packRowPortable, unpackRowPortable};
 
 }  // namespace automata::detail

@@ -135,6 +135,18 @@ std::array<std::int64_t, 2> packedStepChoosing(PackedPath path, int states, Choi
                                                const PlaneShape& shape, const ChoicePlanes& choice,
                                                const StepPlanes& planes, const BlockTables& tables);
 
+/// Writes bit plane `plane` (0: state 1, 1: state 2) of the row of `columns` cells at `cells`
+/// into `words` (whole words, the bits past the row 0). False when a cell holds a code outside
+/// 0..states-1, which no plane can hold; `words` are then not all written.
+bool packBits(PackedPath path, const Cell* cells, int columns, int states, int plane, Word* words);
+
+/// Writes the row of `columns` cells from `planeCount` planes: a cell is k + 1 where plane k has
+/// its bit (the planes never share one), else 0. With the planes of a count's bits instead
+/// (bit b of every count in plane b), planeCount of them, writes each cell's count: the same
+/// sum with weights 1, 2, 4, ... is what unpackWeighted gives.
+void unpackBits(PackedPath path, const Word* const* planes, int planeCount, int columns, Cell* cells);
+void unpackWeighted(const Word* const* planes, int planeCount, int columns, std::uint8_t* counts);
+
 /// Bits the counts of a history of depth `tau` need.
 constexpr int countBitsFor(int tau) {
     int bits = 1;
@@ -149,7 +161,13 @@ struct PackedKernels {
     std::array<std::int64_t, 2> (*step)(int states, const PlaneShape&, const StepPlanes&, const BlockTables&);
     std::array<std::int64_t, 2> (*stepChoosing)(int states, ChoiceKind, int tau, const PlaneShape&, const ChoicePlanes&,
                                                 const StepPlanes&, const BlockTables&);
+    bool (*packRow)(const Cell* cells, int columns, int states, int plane, Word* words);
+    void (*unpackRow)(const Word* const* planes, int planeCount, int columns, Cell* cells);
 };
+
+/// The portable conversions, which the wider ones leave their last cells to.
+bool packRowPortable(const Cell* cells, int columns, int states, int plane, Word* words);
+void unpackRowPortable(const Word* const* planes, int planeCount, int columns, Cell* cells);
 
 extern const PackedKernels kPortableKernels;
 extern const PackedKernels kAvx2Kernels;

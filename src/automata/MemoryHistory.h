@@ -76,14 +76,30 @@ public:
         recount();
     }
 
-    /// Writes every entry in place, oldest first, by `fill(entry, grid)`, and recounts: for an
-    /// engine that stepped a copy of the history elsewhere. The shape and depth stay.
-    template <class Fill>
-    void rewrite(Fill fill) {
+    /// Writes every entry in place, oldest first, by `fill(entry, grid)`, and the counts by
+    /// `fillCounts(k, row, counts)`, which writes how many entries of each cell of row `row` hold
+    /// state k + 1: for an engine that stepped a copy of the history elsewhere and kept its
+    /// counts. The shape and depth stay.
+    template <class Fill, class FillCounts>
+    void rewrite(Fill fill, FillCounts fillCounts) {
         makePlanes();
         start_ = 0;
         for (int entry = 0; entry < tau(); ++entry) fill(entry, planes_[static_cast<std::size_t>(entry)]);
-        recount();
+        const Grid& shape = planes_.front();
+        const auto columns = static_cast<std::size_t>(shape.columns());
+        std::vector<std::uint8_t> second(packed() ? columns : 0);
+        for (int r = 0; r < shape.rows(); ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * columns;
+            if (packed()) {
+                // Both counts in one byte, state 2's in the high four bits.
+                std::uint8_t* both = counts_[0].data() + at;
+                fillCounts(0, r, both);
+                fillCounts(1, r, second.data());
+                for (std::size_t x = 0; x < columns; ++x) both[x] = static_cast<std::uint8_t>(both[x] + 16 * second[x]);
+                continue;
+            }
+            for (int k = 0; k + 1 < States; ++k) fillCounts(k, r, counts_[static_cast<std::size_t>(k)].data() + at);
+        }
     }
 
     /// Sets entry `entry` of the cell at `column`, `row` to `state` (0..States-1), keeping the

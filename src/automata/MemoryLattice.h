@@ -196,11 +196,12 @@ public:
     bool choiceFitsHistory() const { return choiceTau_ == getTau() && getTau() > 0; }
 
     /// As Automaton::takeSteps, with the history too: `fillEntry(entry, grid)` writes logical
-    /// entry `entry` (0 the oldest) in place.
-    template <class FillGrid, class FillEntry>
-    void takeSteps(const std::array<int, kStates>& counters, int times, FillGrid fillGrid, FillEntry fillEntry) {
+    /// entry `entry` (0 the oldest) in place, and `fillCounts` its counts (MemoryHistory::rewrite).
+    template <class FillGrid, class FillEntry, class FillCounts>
+    void takeSteps(const std::array<int, kStates>& counters, int times, FillGrid fillGrid, FillEntry fillEntry,
+                   FillCounts fillCounts) {
         Automaton::takeSteps(counters, times, fillGrid);
-        history_.rewrite(fillEntry);
+        history_.rewrite(fillEntry, fillCounts);
         newestInGrid_ = false;
     }
 

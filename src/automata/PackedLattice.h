@@ -32,29 +32,23 @@ public:
     static_assert(States == 2 || States == 3, "packed planes for two and three states");
     static constexpr int kPlanes = States - 1;
 
-    /// Whether every cell of `grid` holds a code 0..States-1, which the planes can hold; a
-    /// lattice with other codes steps as bytes.
-    static bool holdsOnlyStates(const Grid& grid) {
-        for (const Cell c : grid.cells())
-            if (c < 0 || c >= States) return false;
-        return true;
-    }
-
     /// Packs a lattice without memory: its cells, counters and step count, stepped by `tables`.
-    void packPlain(const Grid& grid, const std::array<int, States>& counters, int times, const BlockTables& tables) {
+    /// False, the packed lattice then of no use, when a cell holds a code the planes cannot.
+    bool packPlain(const Grid& grid, const std::array<int, States>& counters, int times, const BlockTables& tables) {
         shapeFor(grid, tables, counters, times);
         tau_ = 0;
         for (auto& set : grids_) allocate(set, shape_.guardedWords());
-        writeGrid(grids_[0], grid);
         current_ = 0;
         history_ = {};
         counts_ = {};
         scratch_ = {};
+        return writeGrid(grids_[0], grid);
     }
 
     /// Packs a lattice with memory: its cells, counters, step count (at least 0) and `history`,
-    /// chosen from as `kind` says. The grid and the history must have one shape.
-    void packMemory(const Grid& grid, const std::array<int, States>& counters, int times, const BlockTables& tables,
+    /// chosen from as `kind` says. The grid and the history must have one shape. False, as
+    /// packPlain, for a code the planes cannot hold.
+    bool packMemory(const Grid& grid, const std::array<int, States>& counters, int times, const BlockTables& tables,
                     const MemoryHistory<States>& history, ChoiceKind kind) {
         assert(times >= 0 && history.tau() >= 1 && "a history to step");
         shapeFor(grid, tables, counters, times);
@@ -63,7 +57,7 @@ public:
         bits_ = countBitsFor(tau_);
         allocate(grids_[0], shape_.guardedWords());
         grids_[1] = {};
-        writeGrid(grids_[0], grid);
+        if (!writeGrid(grids_[0], grid)) return false;
         current_ = 0;
         gridSlot_ = -1;
         start_ = 0;
@@ -73,15 +67,18 @@ public:
         scratch_.assign(6 * static_cast<std::size_t>(shape_.words), 0);
         // A history holding its first entry alone is read without making its byte planes.
         const int entries = history.holdsFirstEntryOnly() ? 1 : tau_;
+        const PackedPath path = packedPath();
         for (int entry = 0; entry < entries; ++entry) {
             const Grid& layer = history.holdsFirstEntryOnly() ? history.firstEntry() : history.layer(entry);
             for (int k = 0; k < kPlanes; ++k) {
                 Word* slot = slotPlane(entry, k);
                 for (int r = 0; r < shape_.rows; ++r)
-                    packRow(layer[r], k, slot + static_cast<std::size_t>(r) * shape_.words);
+                    if (!packBits(path, layer[r], shape_.columns, States, k, slot + static_cast<std::size_t>(r) * shape_.words))
+                        return false;
                 addToCounts(slot, k);
             }
         }
+        return true;
     }
 
     bool hasMemory() const { return tau_ > 0; }
@@ -152,10 +149,11 @@ public:
             for (int k = 0; k < kPlanes; ++k) planes[k] = history_.data() + slotOffset(gridSlot_, k);
             stride = shape_.words;
         }
+        const PackedPath path = packedPath();
         for (int r = 0; r < shape_.rows; ++r) {
             std::array<const Word*, 2> row{};
             for (int k = 0; k < kPlanes; ++k) row[k] = planes[k] + r * stride;
-            unpackRow(row, grid[r]);
+            unpackBits(path, row.data(), kPlanes, shape_.columns, grid[r]);
         }
     }
 
@@ -163,11 +161,22 @@ public:
     void unpackEntry(int entry, Grid& layer) const {
         std::array<const Word*, 2> planes{};
         for (int k = 0; k < kPlanes; ++k) planes[k] = slotPlane(entry, k);
+        const PackedPath path = packedPath();
         for (int r = 0; r < shape_.rows; ++r) {
             std::array<const Word*, 2> row{};
             for (int k = 0; k < kPlanes; ++k) row[k] = planes[k] + static_cast<std::size_t>(r) * shape_.words;
-            unpackRow(row, layer[r]);
+            unpackBits(path, row.data(), kPlanes, shape_.columns, layer[r]);
         }
+    }
+
+    /// Writes into `counts` how many entries of each cell of row `row` hold state k + 1.
+    void unpackCounts(int k, int row, std::uint8_t* counts) const {
+        std::array<const Word*, 6> planes{};
+        const std::size_t plane = shape_.planeWords();
+        const Word* first = counts_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(bits_) * plane +
+                            static_cast<std::size_t>(row) * shape_.words;
+        for (int b = 0; b < bits_; ++b) planes[static_cast<std::size_t>(b)] = first + static_cast<std::size_t>(b) * plane;
+        unpackWeighted(planes.data(), bits_, shape_.columns, counts);
     }
 
     /// Bytes the planes hold.
@@ -236,12 +245,14 @@ private:
         return planes;
     }
 
-    void writeGrid(Planes& set, const Grid& grid) {
+    bool writeGrid(Planes& set, const Grid& grid) {
+        const PackedPath path = packedPath();
         for (int k = 0; k < kPlanes; ++k) {
             Word* plane = rowZero(set, k);
             for (int r = 0; r < shape_.rows; ++r)
-                packRow(grid[r], k, plane + r * shape_.guardedStride());
+                if (!packBits(path, grid[r], shape_.columns, States, k, plane + r * shape_.guardedStride())) return false;
         }
+        return true;
     }
 
     void copySlotToGrid(int slot) {
@@ -251,51 +262,6 @@ private:
             for (int r = 0; r < shape_.rows; ++r)
                 std::memcpy(to + r * shape_.guardedStride(), from + static_cast<std::size_t>(r) * shape_.words,
                             static_cast<std::size_t>(shape_.words) * sizeof(Word));
-        }
-    }
-
-    // The bits of the cells of `cells` that hold state k + 1, into the row's words. The codes
-    // are 0..States-1, so state 1 is the odd codes and state 2 the codes with bit 1 set: eight
-    // cells at a time, each byte's bit gathered by one multiplication into a byte of bits.
-    void packRow(const Cell* cells, int k, Word* words) const {
-        const int columns = shape_.columns;
-        const int shift = States == 3 ? k : 0;
-        for (int w = 0; w * kWordBits < columns; ++w) {
-            Word bits = 0;
-            const int base = w * kWordBits;
-            const int end = std::min(kWordBits, columns - base);
-            int b = 0;
-            for (; b + 8 <= end; b += 8) {
-                std::uint64_t eight;
-                std::memcpy(&eight, cells + base + b, sizeof eight);
-                const std::uint64_t lows = (eight >> shift) & 0x0101010101010101ULL;
-                bits |= ((lows * 0x0102040810204080ULL) >> 56) << b;
-            }
-            for (; b < end; ++b) bits |= Word{(static_cast<unsigned>(cells[base + b]) >> shift & 1u) != 0} << b;
-            words[w] = bits;
-        }
-    }
-
-    // Eight bits of a plane as eight bytes 0 or 1.
-    static std::uint64_t spread(unsigned eight) {
-        const std::uint64_t each = (eight * 0x0101010101010101ULL) & 0x8040201008040201ULL;
-        return ((each + 0x00406070787C7E7FULL) & 0x8080808080808080ULL) >> 7;
-    }
-
-    void unpackRow(const std::array<const Word*, 2>& row, Cell* cells) const {
-        const int columns = shape_.columns;
-        int c = 0;
-        for (; c + 8 <= columns; c += 8) {
-            std::uint64_t eight = 0;
-            for (int k = 0; k < kPlanes; ++k)
-                eight |= spread(static_cast<unsigned>(row[k][c / kWordBits] >> (c % kWordBits)) & 0xFFu) * (k + 1);
-            std::memcpy(cells + c, &eight, sizeof eight);
-        }
-        for (; c < columns; ++c) {
-            Cell state = 0;
-            for (int k = 0; k < kPlanes; ++k)
-                if ((row[k][c / kWordBits] >> (c % kWordBits)) & 1) state = static_cast<Cell>(k + 1);
-            cells[c] = state;
         }
     }
 
@@ -333,38 +299,25 @@ private:
     Planes scratch_;
 };
 
-/// Packs `lattice` (a plain lattice, automata::TorusLattice) into `packed`; false, leaving
-/// `packed` as it was, when the lattice has no cells or holds codes the planes cannot.
+/// Packs `lattice` (a plain lattice, automata::TorusLattice) into `packed`; false, `packed` then
+/// of no use, when the lattice has no cells or holds codes the planes cannot.
 template <class Lattice>
 bool packPlain(PackedLattice<Lattice::kStates>& packed, const Lattice& lattice) {
     const Grid& grid = lattice.evolutionSpace();
-    if (grid.size() == 0 || !PackedLattice<Lattice::kStates>::holdsOnlyStates(grid)) return false;
-    packed.packPlain(grid, lattice.counters(), lattice.times(), lattice.blockTables());
-    return true;
+    return grid.size() > 0 && packed.packPlain(grid, lattice.counters(), lattice.times(), lattice.blockTables());
 }
 
-/// Packs `lattice` (an automata::MemoryLattice) with its history; false, leaving `packed` as it
-/// was, when the byte step would not choose from that history as the kernels do (no cells, no
-/// table for its depth, a step count below 0) or a code does not fit the planes.
+/// Packs `lattice` (an automata::MemoryLattice) with its history; false, as packPlain, when the
+/// byte step would not choose from that history as the kernels do (no cells, no table for its
+/// depth, a step count below 0) or a code does not fit the planes.
 template <class Lattice>
 bool packWithMemory(PackedLattice<Lattice::kStates>& packed, const Lattice& lattice) {
-    using Packed = PackedLattice<Lattice::kStates>;
     const Grid& grid = lattice.evolutionSpace();
     if (grid.size() == 0 || !lattice.choiceFitsHistory() || lattice.times() < 0) return false;
     const auto& history = lattice.history();
-    if (!Packed::holdsOnlyStates(grid)) return false;
-    if (history.holdsFirstEntryOnly()) {
-        // The other entries are 0.
-        const Grid& first = history.firstEntry();
-        if (!first.sameShape(grid) || !Packed::holdsOnlyStates(first)) return false;
-    } else {
-        if (!history.layer(0).sameShape(grid)) return false;
-        for (int entry = 0; entry < history.tau(); ++entry)
-            if (!Packed::holdsOnlyStates(history.layer(entry))) return false;
-    }
-    packed.packMemory(grid, lattice.counters(), lattice.times(), lattice.blockTables(), history,
-                      lattice.packedChoice());
-    return true;
+    const Grid& first = history.holdsFirstEntryOnly() ? history.firstEntry() : history.layer(0);
+    return first.sameShape(grid) && packed.packMemory(grid, lattice.counters(), lattice.times(), lattice.blockTables(),
+                                                      history, lattice.packedChoice());
 }
 
 /// Writes what `packed` stepped back into `lattice`, the plain lattice it was packed from.
@@ -378,7 +331,8 @@ template <class Lattice>
 void unpackWithMemory(const PackedLattice<Lattice::kStates>& packed, Lattice& lattice) {
     lattice.takeSteps(
         packed.counters(), packed.times(), [&](Grid& grid) { packed.unpackGrid(grid); },
-        [&](int entry, Grid& layer) { packed.unpackEntry(entry, layer); });
+        [&](int entry, Grid& layer) { packed.unpackEntry(entry, layer); },
+        [&](int k, int row, std::uint8_t* counts) { packed.unpackCounts(k, row, counts); });
 }
 
 }  // namespace automata

@@ -182,6 +182,19 @@ void memoryCase(PackedSize size, int tau, int type, Rule rule, std::mt19937& ran
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(automata::packWithMemory(packed, lattice));
     stepBoth(lattice, packed, 5, {1}, expectSameHistory<Lattice::kStates, Lattice>);
+    if (testing::Test::HasFatalFailure()) return;
+    // Unpacked over a lattice of other cells and history, the byte steps then go on as they
+    // would have: the cells, the entries and the counts they choose by came back.
+    Lattice unpacked;
+    startMemory(unpacked, size, tau, type, rule, random, live);
+    for (int step = 0; step < 3; ++step) unpacked.evolution();
+    automata::unpackWithMemory(packed, unpacked);
+    for (int step = 1; step <= tau + 2; ++step) {
+        lattice.evolution();
+        unpacked.evolution();
+    }
+    ASSERT_EQ(unpacked.evolutionSpace(), lattice.evolutionSpace());
+    for (int entry = 0; entry < tau; ++entry) ASSERT_EQ(unpacked.history().layer(entry), lattice.history().layer(entry));
 }
 
 TEST(PackedLattice, LifeMemoryStepsAsTheByteLatticeAtEveryDepthAndType) {
