@@ -1,6 +1,7 @@
 // Back's cost to a running lattice: steps of a 1920 x 1080 lattice that keeps copies for Back
 // beside the same steps of one that keeps none, in turns, and the bytes the copies hold after
-// 1,000 steps. Ends with the share a step costs more and those bytes beside their limit.
+// 1,000 steps; and Go to step 10,000 as byte steps and packed. Ends with the share a step costs
+// more, those bytes beside their limit, and how much faster Go to step runs packed.
 
 #include "BenchSummary.h"
 #include "simulation/Automata.h"
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -87,6 +89,33 @@ void bytesAfterThousandSteps(benchmark::State& state) {
     }
 }
 
+// Go to step 10,000 from a fresh random start with memory at depth 32: the steps as today's
+// window makes them when it looks at the lattice after each (so every step is a byte step),
+// and as Go to step makes them, recording the counters only (so they run packed).
+constexpr int kGoToSteps = 10000;
+
+template <class Sim>
+void goToStep(benchmark::State& state, bool looked) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sim = std::make_unique<Sim>();
+        std::srand(1);
+        if constexpr (std::is_same_v<Sim, simulation::ExcitableSimulation>)
+            sim->startRandomWithMemory(kColumns, kRows, kTau, 0, {1, 8}, {0.6, 0.2, 0.2});
+        else
+            sim->startRandomWithMemory(kColumns, kRows, kTau, 0, {"3", "23"}, {0.7, 0.3});
+        sim->recordCounters();
+        state.ResumeTiming();
+        for (int k = 0; k < kGoToSteps; ++k) {
+            sim->step();
+            if (looked) benchmark::DoNotOptimize(sim->active().evolutionSpace().cells().data());
+            sim->recordCounters();
+        }
+        // The picture at the end.
+        benchmark::DoNotOptimize(sim->active().evolutionSpace().cells().data());
+    }
+}
+
 void printBackSummary(const bench::SummaryReporter& reporter) {
     std::printf("\nSummary (best turn of each; target: a step with Back at most 10%% dearer at 1920x1080)\n");
     for (const char* kind : {"plain", "memory"}) {
@@ -99,6 +128,14 @@ void printBackSummary(const bench::SummaryReporter& reporter) {
         std::printf("  Quendra %s%s: %.3f ms a step with Back, %.3f ms without = %+.1f%% (%s), a copy every %.0f steps\n",
                     kind, std::string(kind) == "memory" ? " tau 32" : "", *with, *without, *more * 100,
                     *more <= 0.10 ? "met" : "MISSED", *interval);
+    }
+    for (const char* automaton : {"Quendra", "Tolvika"}) {
+        const auto bytes = reporter.figure(std::string("GoToStep/") + automaton + "/bytes", "seconds");
+        const auto packed = reporter.figure(std::string("GoToStep/") + automaton + "/packed", "seconds");
+        if (!bytes || !packed) continue;
+        std::printf("  Go to step 10,000, %s 1920x1080 memory tau 32: %.2f s packed, %.2f s as byte steps = %.2fx "
+                    "faster (target >= 2.5x, %s)\n",
+                    automaton, *packed, *bytes, *bytes / *packed, *bytes / *packed >= 2.5 ? "met" : "MISSED");
     }
     if (const auto bytes = reporter.figure("BackBytes", "back_MB")) {
         const auto reach = reporter.figure("BackBytes", "reach");
@@ -123,6 +160,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.5);
     benchmark::RegisterBenchmark("BackBytes", bytesAfterThousandSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+    for (const bool looked : {true, false}) {
+        const std::string kind = looked ? "bytes" : "packed";
+        benchmark::RegisterBenchmark(("GoToStep/Quendra/" + kind).c_str(),
+                                     [looked](benchmark::State& s) { goToStep<simulation::ExcitableSimulation>(s, looked); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoToStep/Tolvika/" + kind).c_str(),
+                                     [looked](benchmark::State& s) { goToStep<simulation::LifeSimulation>(s, looked); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     bench::SummaryReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                             : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,7 @@
 #include "lifelike/LatticeLife.h"
 #include "lifelike/LatticeLifeWMemory.h"
 #include "excitable/LatticeWMemory.h"
+#include "automata/PackedLattice.h"
 #include "automata/Limits.h"
 #include "QuietStdout.h"
 #include "ReferenceAutomata.h"
@@ -305,6 +306,7 @@ std::string plainName(const Thresholds& t) { return "plain_" + t.name(); }
 std::string plainName(const Rule& r) { return "plain_" + r.name(); }
 
 void registerSweep();
+void registerPacked();
 
 void registerCases() {
     for (const int side : kSides) {
@@ -382,6 +384,7 @@ void registerCases() {
                          [](const reference::LifeMemory& r) { return r.lattice.counters[1]; }, 1);
     }
     registerSweep();
+    registerPacked();
 }
 
 // ---- Memory step against plain step, every depth and function type ------------------------
@@ -501,6 +504,228 @@ void registerSweep() {
                     return lattice;
                 },
                 [] { return life(kSweepSide); }, [](const lifelike::LatticeLifeWMemory& l) { return l.counterAlive(); });
+}
+
+// ---- The packed engine beside the byte lattices ---------------------------------------------
+// The same starting lattices packed one bit per cell and state: the plain steps beside the byte
+// steps above, and the packed memory step beside the packed plain step at every depth and
+// function type, timed in turns as the byte sweep is.
+
+constexpr double kPackedLifeTarget = 2.0;       // packed plain Life step over the byte step
+constexpr double kPackedExcitableTarget = 1.5;  // the same for the excitable medium
+constexpr double kPackedShareTarget = 0.7;      // packed memory step over packed plain step
+
+template <class Lattice>
+std::unique_ptr<automata::PackedLattice<Lattice::kStates>> packedPlain(std::unique_ptr<Lattice> lattice) {
+    auto packed = std::make_unique<automata::PackedLattice<Lattice::kStates>>();
+    if (!automata::packPlain(*packed, *lattice)) std::abort();
+    return packed;
+}
+
+std::string packedName(const std::string& plain) { return "packed_" + plain; }
+
+const char* pathName(automata::PackedPath path) {
+    return path == automata::PackedPath::kAvx512 ? "avx512" : path == automata::PackedPath::kAvx2 ? "avx2" : "portable";
+}
+
+template <int States>
+int activeOf(const automata::PackedLattice<States>& p) {
+    int active = 0;
+    for (int s = 1; s < States; ++s) active += p.counter(s);
+    return active;
+}
+
+template <int States>
+struct PackedTurns {
+    std::unique_ptr<automata::PackedLattice<States>> memory = std::make_unique<automata::PackedLattice<States>>();
+    std::unique_ptr<automata::PackedLattice<States>> plain;
+};
+PackedTurns<2> packedLife;
+PackedTurns<3> packedExcitable;
+
+template <class MakeMemory, class MakePlain, class Turns>
+void registerPackedSweepCase(const char* automaton, int type, int tau, MakeMemory makeMemory, MakePlain makePlain,
+                             Turns& turns) {
+    const std::int64_t cells = std::int64_t{kSweepSide} * kSweepSide;
+    const std::string name = std::string("Packed") + sweepName(automaton, type, tau);
+    const std::string keptName = std::string("MemoryVsPlain/") + automaton + "/tau" + std::to_string(tau);
+    benchmark::RegisterBenchmark(name.c_str(), [=, &turns](benchmark::State& state) {
+        auto& memory = keptFor(keptName, [&] { return makeMemory(tau); });
+        {
+            QuietStdout quiet;
+            if (!turns.plain) turns.plain = makePlain();
+            setType(memory, type);
+            if (!automata::packWithMemory(*turns.memory, memory)) std::abort();
+        }
+        double memoryBest = 0;
+        double plainBest = 0;
+        auto timed = [](auto& lattice, double& best) {
+            lattice.step();
+            const double start = threadSeconds();
+            for (int k = 0; k < kSweepTimedSteps; ++k) lattice.step();
+            benchmark::ClobberMemory();
+            const double seconds = threadSeconds() - start;
+            if (best == 0 || seconds < best) best = seconds;
+            return seconds;
+        };
+        for (auto _ : state) {
+            state.SetIterationTime(timed(*turns.memory, memoryBest));
+            timed(*turns.plain, plainBest);
+        }
+        const double turnCells = static_cast<double>(kSweepTimedSteps) * static_cast<double>(cells);
+        state.SetItemsProcessed(state.iterations() * kSweepTimedSteps * cells);
+        state.counters["memory/s"] = memoryBest > 0 ? turnCells / memoryBest : 0;
+        state.counters["plain/s"] = plainBest > 0 ? turnCells / plainBest : 0;
+        state.counters["share"] = memoryBest > 0 ? plainBest / memoryBest : 0;
+        state.counters["active"] = static_cast<double>(activeOf(*turns.memory)) / static_cast<double>(cells);
+        state.counters["bytes/cell"] = static_cast<double>(turns.memory->bytes()) / static_cast<double>(cells);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(kSweepMinTime)->Repetitions(1);
+}
+
+void registerPacked() {
+    const int side = kLargeSide;
+    for (const Thresholds& t : kThresholds)
+        registerCase(caseName("Excitable", packedName(plainName(t)), side), side,
+                     [side, t] { return packedPlain(excitable(side, t)); },
+                     [](automata::PackedLattice<3>& p) { p.step(); }, activeOf<3>);
+    for (const Rule& rule : kRules)
+        registerCase(caseName("Life", packedName(plainName(rule)), side), side,
+                     [side, rule] { return packedPlain(life(side, rule)); },
+                     [](automata::PackedLattice<2>& p) { p.step(); }, activeOf<2>);
+    // The narrower kernels of this processor on the first rule of each, held to their path.
+    for (const automata::PackedPath path : {automata::PackedPath::kAvx2, automata::PackedPath::kPortable}) {
+        if (path >= automata::packedPath()) continue;
+        const std::string variant = std::string(pathName(path)) + "_";
+        registerCase(caseName("Excitable", packedName(variant + plainName(kThresholds[0])), side), side,
+                     [side] { return packedPlain(excitable(side)); },
+                     [path](automata::PackedLattice<3>& p) {
+                         automata::PackedPathLimit limit(path);
+                         p.step();
+                     },
+                     activeOf<3>);
+        registerCase(caseName("Life", packedName(variant + plainName(kRules[0])), side), side,
+                     [side] { return packedPlain(life(side)); },
+                     [path](automata::PackedLattice<2>& p) {
+                         automata::PackedPathLimit limit(path);
+                         p.step();
+                     },
+                     activeOf<2>);
+    }
+    for (int tau = 1; tau <= automata::kMaxTau; ++tau)
+        for (const int type : kExcitableTypes)
+            registerPackedSweepCase(
+                "Excitable", type, tau,
+                [](int depth) {
+                    auto lattice = excitableMemory(kSweepSide, kSweepSide, depth);
+                    for (int t = 0; t < depth; ++t) lattice->evolution();
+                    return lattice;
+                },
+                [] { return packedPlain(excitable(kSweepSide)); }, packedExcitable);
+    for (int tau = 1; tau <= automata::kMaxTau; ++tau)
+        for (const int type : kLifeTypes)
+            registerPackedSweepCase(
+                "Life", type, tau,
+                [](int depth) {
+                    auto lattice = lifeMemory(kSweepSide, kSweepSide, depth);
+                    for (int t = 0; t < depth; ++t) lattice->evolution();
+                    return lattice;
+                },
+                [] { return packedPlain(life(kSweepSide)); }, packedLife);
+}
+
+// The packed steps beside the byte steps of the same run, and the packed memory beside the
+// packed plain step at every depth and type with the bytes its planes hold.
+void packedSummary(const bench::SummaryReporter& reporter, std::vector<std::string>& lines) {
+    char line[320];
+    const int side = kLargeSide;
+    const char* path = pathName(automata::packedPath());
+    bool header = false;
+    auto plainLine = [&](const std::string& automaton, const std::string& variant, const std::string& label,
+                         double target) {
+        const std::optional<double> bytes = reporter.rate(caseName(automaton, variant, side));
+        const std::optional<double> packed = reporter.rate(caseName(automaton, packedName(variant), side));
+        if (!bytes || !packed) return;
+        if (!header) {
+            std::snprintf(line, sizeof line, "Packed engine (%s kernels) %dx%d, beside the byte step of this run:",
+                          path, side, side);
+            lines.emplace_back(line);
+            header = true;
+        }
+        std::snprintf(line, sizeof line, "  %-26s packed %6.2fe9 vs byte %6.2fe9 cells/s = %4.2fx (target >= %.1fx, %s)",
+                      label.c_str(), *packed / 1e9, *bytes / 1e9, *packed / *bytes, target,
+                      bench::verdict(*packed / *bytes >= target));
+        lines.emplace_back(line);
+    };
+    for (const Thresholds& t : kThresholds)
+        plainLine("Excitable", plainName(t), "Excitable " + std::to_string(t.theta1) + ".." + std::to_string(t.theta2),
+                  kPackedExcitableTarget);
+    for (const Rule& rule : kRules)
+        plainLine("Life", plainName(rule), "Life B" + std::string(rule.birth) + "/S" + rule.survival, kPackedLifeTarget);
+    for (const automata::PackedPath narrower : {automata::PackedPath::kAvx2, automata::PackedPath::kPortable}) {
+        const std::string variant = std::string(pathName(narrower)) + "_";
+        for (const char* automaton : {"Excitable", "Life"}) {
+            const bool isLife = std::string(automaton) == "Life";
+            const std::string plain = isLife ? plainName(kRules[0]) : plainName(kThresholds[0]);
+            const std::optional<double> bytes = reporter.rate(caseName(automaton, plain, side));
+            const std::optional<double> packed = reporter.rate(caseName(automaton, packedName(variant + plain), side));
+            if (!bytes || !packed) continue;
+            std::snprintf(line, sizeof line, "  %-26s packed %6.2fe9 vs byte %6.2fe9 cells/s = %4.2fx (%s kernels)",
+                          (std::string(automaton) + (isLife ? " B3/S23" : " 1..8")).c_str(), *packed / 1e9,
+                          *bytes / 1e9, *packed / *bytes, pathName(narrower));
+            lines.emplace_back(line);
+        }
+    }
+
+    int cases = 0;
+    int missed = 0;
+    for (const char* automaton : {"Excitable", "Life"}) {
+        const bool isLife = std::string(automaton) == "Life";
+        const int planes = isLife ? 1 : 2;
+        const std::vector<int> types = isLife ? std::vector<int>(std::begin(kLifeTypes), std::end(kLifeTypes))
+                                              : std::vector<int>(std::begin(kExcitableTypes), std::end(kExcitableTypes));
+        for (const int type : types) {
+            double worstShare = 0;
+            int worstTau = 0;
+            for (int tau = 1; tau <= automata::kMaxTau; ++tau) {
+                const std::string name = "Packed" + sweepName(automaton, type, tau);
+                const std::optional<double> memory = reporter.figure(name, "memory/s");
+                const std::optional<double> plain = reporter.figure(name, "plain/s");
+                const std::optional<double> bytes = reporter.figure(name, "bytes/cell");
+                if (!memory || !plain || !bytes || *plain <= 0 || *memory <= 0) continue;
+                if (cases == 0) {
+                    std::snprintf(line, sizeof line, "Packed memory step against the packed plain step %dx%d: target "
+                                  ">= %.0f%% at every tau and type, <= %d x (tau + 8) / 8 bytes per cell",
+                                  kSweepSide, kSweepSide, kPackedShareTarget * 100, planes);
+                    lines.emplace_back(line);
+                }
+                const double share = *memory / *plain;
+                const double limit = planes * (tau + 8) / 8.0;
+                const bool fast = share >= kPackedShareTarget;
+                const bool small = *bytes <= limit;
+                ++cases;
+                missed += !(fast && small);
+                if (worstTau == 0 || share < worstShare) {
+                    worstShare = share;
+                    worstTau = tau;
+                }
+                std::snprintf(line, sizeof line, "  %-9s type %d tau %2d  %6.2fe9 vs packed plain %6.2fe9 cells/s = "
+                              "%5.1f%% (%s), %5.2f bytes per cell <= %5.2f (%s)", automaton, type, tau, *memory / 1e9,
+                              *plain / 1e9, share * 100, fast ? "met" : "MISSED", *bytes, limit,
+                              small ? "met" : "MISSED");
+                lines.emplace_back(line);
+            }
+            if (worstTau > 0) {
+                std::snprintf(line, sizeof line, "  %-9s type %d  least share %5.1f%% at tau %d (%s)", automaton, type,
+                              worstShare * 100, worstTau, bench::verdict(worstShare >= kPackedShareTarget));
+                lines.emplace_back(line);
+            }
+        }
+    }
+    if (cases > 0) {
+        std::snprintf(line, sizeof line, "  %d of %d packed depth and type cases meet both targets", cases - missed,
+                      cases);
+        lines.emplace_back(line);
+    }
 }
 
 // ---- Report and summary ------------------------------------------------------------------
@@ -642,6 +867,7 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
         add();
     }
     sweepSummary(reporter, lines);
+    packedSummary(reporter, lines);
     if (lines.empty()) return;
     std::cout << "\nSummary (best of " << kRepetitions
               << " repetitions where a case repeats; ratios between cases of this run):\n";

@@ -21,13 +21,25 @@ namespace automata {
 /// A step with memory therefore costs the same per cell whatever tau is, and the whole history
 /// takes tau + States - 1 bytes per cell; with three states at a depth of at most
 /// HistoryRow::kPackedTau, both counts share one plane (HistoryRow::packed), tau + 1.
+///
+/// A history just reset holds its first entry alone (every other entry is 0) and takes no more
+/// than that entry's plane until something reads or steps it: a packed engine
+/// (automata::PackedLattice) that steps the lattice instead never makes the byte planes.
 template <int States>
 class MemoryHistory {
 public:
-    int tau() const { return static_cast<int>(planes_.size()); }
+    int tau() const { return tau_; }
 
     /// Logical entry `entry` (0 oldest .. tau-1 newest) of every cell.
-    const Grid& layer(int entry) const { return planes_[slot(entry)]; }
+    const Grid& layer(int entry) const {
+        makePlanes();
+        return planes_[slot(entry)];
+    }
+
+    /// Whether the history holds its first entry alone, as reset() left it, every other entry 0;
+    /// that entry is then firstEntry(), and no plane is made yet.
+    bool holdsFirstEntryOnly() const { return !first_.cells().empty(); }
+    const Grid& firstEntry() const { return first_; }
 
     /// Every layer, oldest first.
     std::vector<const Grid*> layers() const {
@@ -40,10 +52,17 @@ public:
     /// of each cell set to its state in `current`.
     void reset(int tau, const Grid& current) {
         assert(tau >= 1 && tau <= kMaxTau && "a history holds 1 to kMaxTau entries");
-        planes_.assign(static_cast<std::size_t>(tau), Grid(current.columns(), current.rows()));
+        tau_ = tau;
         start_ = 0;
-        sizeCounts(current.size());
-        record(0, current);
+        planes_.clear();
+        for (auto& plane : counts_) LineVector<std::uint8_t>().swap(plane);
+        if (current.size() == 0) {
+            // No cells to keep apart from the planes.
+            planes_.assign(static_cast<std::size_t>(tau), Grid(current.columns(), current.rows()));
+            first_ = Grid();
+            return;
+        }
+        first_ = current;
     }
 
     /// Takes `layers` (oldest first, each shaped like the lattice, codes 0..States-1) as the
@@ -51,21 +70,35 @@ public:
     void adopt(std::vector<Grid> layers) {
         assert(!layers.empty() && static_cast<int>(layers.size()) <= kMaxTau);
         planes_ = std::move(layers);
+        tau_ = static_cast<int>(planes_.size());
+        first_ = Grid();
         start_ = 0;
-        const std::size_t cells = planes_.front().size();
-        sizeCounts(cells);
-        for (const Grid& plane : planes_) {
-            std::span<const Cell> in = plane.cells();
+        recount();
+    }
+
+    /// Writes every entry in place, oldest first, by `fill(entry, grid)`, and the counts by
+    /// `fillCounts(k, row, counts)`, which writes how many entries of each cell of row `row` hold
+    /// state k + 1: for an engine that stepped a copy of the history elsewhere and kept its
+    /// counts. The shape and depth stay.
+    template <class Fill, class FillCounts>
+    void rewrite(Fill fill, FillCounts fillCounts) {
+        makePlanes();
+        start_ = 0;
+        for (int entry = 0; entry < tau(); ++entry) fill(entry, planes_[static_cast<std::size_t>(entry)]);
+        const Grid& shape = planes_.front();
+        const auto columns = static_cast<std::size_t>(shape.columns());
+        std::vector<std::uint8_t> second(packed() ? columns : 0);
+        for (int r = 0; r < shape.rows(); ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * columns;
             if (packed()) {
-                std::uint8_t* count = counts_[0].data();
-                for (std::size_t x = 0; x < cells; ++x)
-                    count[x] = static_cast<std::uint8_t>(count[x] + packedCountOf(in[x]));
+                // Both counts in one byte, state 2's in the high four bits.
+                std::uint8_t* both = counts_[0].data() + at;
+                fillCounts(0, r, both);
+                fillCounts(1, r, second.data());
+                for (std::size_t x = 0; x < columns; ++x) both[x] = static_cast<std::uint8_t>(both[x] + 16 * second[x]);
                 continue;
             }
-            for (int s = 1; s < States; ++s) {
-                std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
-                for (std::size_t x = 0; x < cells; ++x) count[x] += (in[x] == s);
-            }
+            for (int k = 0; k + 1 < States; ++k) fillCounts(k, r, counts_[static_cast<std::size_t>(k)].data() + at);
         }
     }
 
@@ -73,6 +106,7 @@ public:
     /// counts.
     void setEntry(int entry, int column, int row, Cell state) {
         assert(entry >= 0 && entry < tau() && "an entry of the history");
+        makePlanes();
         Grid& plane = planes_[slot(entry)];
         const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(plane.columns()) +
                                   static_cast<std::size_t>(column);
@@ -85,6 +119,10 @@ public:
 
     /// Every entry of every cell 0.
     void clear() {
+        if (holdsFirstEntryOnly()) {
+            first_.fill(0);
+            return;
+        }
         for (Grid& plane : planes_) plane.fill(0);
         for (auto& plane : counts_) std::fill(plane.begin(), plane.end(), 0);
     }
@@ -105,6 +143,7 @@ public:
     template <class Step>
     bool evolve(Grid& grid, int times, int choiceTau, bool newestInGrid, Step step) {
         const auto noRow = [](int) { return HistoryRow<States>{}; };
+        makePlanes();
         const bool sized = tau() >= 1 && planes_.front().sameShape(grid) && choiceTau == tau();
         assert(sized && "the history and its choice must be sized with the grid");
         if (!sized) {
@@ -131,12 +170,41 @@ public:
     }
 
 private:
+    // The planes of a history that held its first entry alone: that entry, every other 0.
+    void makePlanes() const {
+        if (!holdsFirstEntryOnly()) return;
+        planes_.assign(static_cast<std::size_t>(tau_), Grid(first_.columns(), first_.rows()));
+        sizeCounts(first_.size());
+        const Grid first = std::move(first_);
+        first_ = Grid();
+        record(0, first);
+    }
+
+    // The count planes worked out afresh from the entries.
+    void recount() {
+        const std::size_t cells = planes_.front().size();
+        sizeCounts(cells);
+        for (const Grid& plane : planes_) {
+            std::span<const Cell> in = plane.cells();
+            if (packed()) {
+                std::uint8_t* count = counts_[0].data();
+                for (std::size_t x = 0; x < cells; ++x)
+                    count[x] = static_cast<std::uint8_t>(count[x] + packedCountOf(in[x]));
+                continue;
+            }
+            for (int s = 1; s < States; ++s) {
+                std::uint8_t* count = counts_[static_cast<std::size_t>(s - 1)].data();
+                for (std::size_t x = 0; x < cells; ++x) count[x] += (in[x] == s);
+            }
+        }
+    }
+
     // Whether both counts share counts_[0] (HistoryRow::packed).
     bool packed() const { return States == 3 && tau() <= HistoryRow<States>::kPackedTau; }
 
     // Zeroed count planes of `cells` bytes for the current depth; a plane the layout does not
     // use holds no memory.
-    void sizeCounts(std::size_t cells) {
+    void sizeCounts(std::size_t cells) const {
         for (std::size_t k = 0; k < counts_.size(); ++k) {
             if (k > 0 && packed())
                 LineVector<std::uint8_t>().swap(counts_[k]);
@@ -161,7 +229,7 @@ private:
     }
 
     // The cell `index` of `plane` (row by row) and its counts.
-    HistoryRow<States> at(Cell* plane, std::size_t index) {
+    HistoryRow<States> at(Cell* plane, std::size_t index) const {
         HistoryRow<States> row;
         row.entry = plane + index;
         row.packed = packed();
@@ -172,14 +240,17 @@ private:
         return row;
     }
 
-    void record(int entry, const Grid& grid) {
+    void record(int entry, const Grid& grid) const {
         pushRow<States>(grid.cells().data(), at(planes_[slot(entry)].cells().data(), 0), grid.size());
     }
 
-    std::vector<Grid> planes_;
+    // Mutable for makePlanes(): a history holding its first entry alone reads as its planes.
+    mutable std::vector<Grid> planes_;
+    mutable Grid first_;
+    int tau_ = 0;
     int start_ = 0;  // plane of logical entry 0
     // A plane per state 1..States-1, or the packed plane alone.
-    std::array<LineVector<std::uint8_t>, States - 1> counts_;
+    mutable std::array<LineVector<std::uint8_t>, States - 1> counts_;
 };
 
 }  // namespace automata

@@ -2,6 +2,7 @@
 // then follow the automaton's own rule. Written once for both automata.
 #pragma once
 
+#include "automata/BitPlanes.h"
 #include "automata/ConfigFile.h"
 #include "automata/Limits.h"
 #include "automata/MemoryHistory.h"
@@ -184,6 +185,23 @@ public:
     void restartHistory() {
         this->times_ = 0;
         history_.reset(getTau(), this->evolutionSpace_);
+        newestInGrid_ = false;
+    }
+
+    /// The function type the step chooses by: that of the last table built.
+    int choiceType() const { return choiceType_; }
+    /// The choice of choiceType() as the bit-sliced kernels make it.
+    ChoiceKind packedChoice() const { return Memory::packedChoice(choiceType_); }
+    /// Whether the step chooses at the history's depth, as it does once a table was built for it.
+    bool choiceFitsHistory() const { return choiceTau_ == getTau() && getTau() > 0; }
+
+    /// As Automaton::takeSteps, with the history too: `fillEntry(entry, grid)` writes logical
+    /// entry `entry` (0 the oldest) in place, and `fillCounts` its counts (MemoryHistory::rewrite).
+    template <class FillGrid, class FillEntry, class FillCounts>
+    void takeSteps(const std::array<int, kStates>& counters, int times, FillGrid fillGrid, FillEntry fillEntry,
+                   FillCounts fillCounts) {
+        Automaton::takeSteps(counters, times, fillGrid);
+        history_.rewrite(fillEntry, fillCounts);
         newestInGrid_ = false;
     }
 

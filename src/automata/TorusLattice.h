@@ -30,6 +30,7 @@ template <int States, const FileFormat& Format>
 class TorusLattice {
 public:
     static_assert(States >= 2);
+    static constexpr int kStates = States;
 
     virtual ~TorusLattice() = default;
 
@@ -89,6 +90,19 @@ public:
         assert(grid.sameShape(evolutionSpace_) && "changeSpace takes a grid of the lattice's shape");
         if (!grid.sameShape(evolutionSpace_)) return;
         std::copy(grid.cells().begin(), grid.cells().end(), evolutionSpace_.cells().begin());
+    }
+
+    /// Every counter at once, state 0 first.
+    const std::array<int, States>& counters() const { return counters_; }
+
+    /// Takes the outcome of steps made on a copy of this lattice elsewhere (a packed engine):
+    /// `fill(grid)` writes the cells into the grid in place, and the counters and step count
+    /// become those given. The grid keeps its shape and identity.
+    template <class Fill>
+    void takeSteps(const std::array<int, States>& counters, int times, Fill fill) {
+        fill(evolutionSpace_);
+        counters_ = counters;
+        times_ = times;
     }
 
     /// Whether (`column`, `row`) names a cell of the lattice.

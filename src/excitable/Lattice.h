@@ -2,6 +2,7 @@
 #pragma once
 
 #include "excitable/ExcitableStep.h"
+#include "automata/BitPlanes.h"
 #include "automata/TorusLattice.h"
 
 #include <filesystem>
@@ -30,6 +31,15 @@ public:
     void setTheta1(int theta) { theta1_ = theta; }
     int theta2() const { return theta2_; }
     void setTheta2(int theta) { theta2_ = theta; }
+
+    /// The rule as the bit-sliced kernels read it: a resting cell fires by its count of excited
+    /// neighbours, which is its block's.
+    automata::BlockTables blockTables() const {
+        automata::BlockTables tables;
+        for (int n = 0; n <= 8; ++n)
+            tables.dead[static_cast<std::size_t>(n)] = theta1_ <= n && n <= theta2_ ? ~automata::Word{0} : 0;
+        return tables;
+    }
 
 protected:
     /// The rule as the row steps read it.

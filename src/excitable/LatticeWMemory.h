@@ -2,6 +2,7 @@
 // tau states, then follow the excitable rule.
 #pragma once
 
+#include "automata/BitPlanes.h"
 #include "automata/MemoryLattice.h"
 #include "excitable/Lattice.h"
 
@@ -23,6 +24,11 @@ struct Memory {
     static int tableEntry(int type, const std::array<int, 3>& counts) {
         if (type == 0 || type == 1) return automata::frequencyChoice(type == 1, counts);
         return counts[0] == counts[1] && counts[1] == counts[2] ? -1 : 0;
+    }
+
+    /// The bit-sliced kernels' name for a function type's choice.
+    static automata::ChoiceKind packedChoice(int type) {
+        return type == 0 ? automata::ChoiceKind::kMost : type == 1 ? automata::ChoiceKind::kLeast : automata::ChoiceKind::kRest;
     }
 
     static void chooseRow(automata::Cell* out, const automata::HistoryRow<3>& history, int columns, int type,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lifelike/LifeStep.h"
+#include "automata/BitPlanes.h"
 #include "automata/TorusLattice.h"
 
 #include <array>
@@ -35,6 +36,17 @@ public:
     /// neighbours lives after a step.
     bool born(int neighbours) const { return b_[static_cast<std::size_t>(neighbours)] != 0; }
     bool survives(int neighbours) const { return s_[static_cast<std::size_t>(neighbours)] != 0; }
+
+    /// The rule as the bit-sliced kernels read it: by the block count s (the cell included), a
+    /// dead cell lives when born(s), a living one when survives(s - 1).
+    automata::BlockTables blockTables() const {
+        automata::BlockTables tables;
+        for (int n = 0; n <= 8; ++n) {
+            tables.dead[static_cast<std::size_t>(n)] = b_[static_cast<std::size_t>(n)] ? ~automata::Word{0} : 0;
+            tables.alive[static_cast<std::size_t>(n + 1)] = s_[static_cast<std::size_t>(n)] ? ~automata::Word{0} : 0;
+        }
+        return tables;
+    }
 
 protected:
     /// The rule as the row steps read it.

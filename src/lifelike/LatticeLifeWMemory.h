@@ -2,6 +2,7 @@
 // last tau states, then follow the birth/survival rule.
 #pragma once
 
+#include "automata/BitPlanes.h"
 #include "automata/MemoryLattice.h"
 #include "lifelike/LatticeLife.h"
 
@@ -27,6 +28,16 @@ struct Memory {
         if (type == 0 || type == 1) return automata::frequencyChoice(type == 1, counts);
         if (type == 2) return counts[1] % 2 == 0 ? 1 : 0;
         return -1;
+    }
+
+    /// The bit-sliced kernels' name for a function type's choice.
+    static automata::ChoiceKind packedChoice(int type) {
+        switch (type) {
+        case 0: return automata::ChoiceKind::kMost;
+        case 1: return automata::ChoiceKind::kLeast;
+        case 2: return automata::ChoiceKind::kEven;
+        default: return automata::ChoiceKind::kKeep;
+        }
     }
 
     static void chooseRow(automata::Cell* out, const automata::HistoryRow<2>& history, int columns, int type,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "automata/ConfigFile.h"
+#include "automata/PackedLattice.h"
 #include "support/Result.h"
 #include "support/Trace.h"
 
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -48,6 +50,14 @@ struct CallOrder {
 /// Every operation works on the active lattice: the memory lattice when `latticeType()` is not
 /// 0, else the plain one. The inactive lattice keeps its grid and settings until a switch
 /// overwrites them.
+///
+/// Steps that nobody reads between (Go to step, a sweep, Back's steps again) run packed: after
+/// kPackAfter steps in a row without a look at the lattice, or from the first step after a start
+/// that nothing looked at, the active lattice is packed one bit per cell (automata::PackedLattice)
+/// and stepped there, and written back into its byte lattice
+/// at the next look at it (any access to a lattice, a save, an edit, a start or a switch). The
+/// counters and the step count are answered from the packed state meanwhile, so the population
+/// history and every file and picture stay what the byte steps give.
 template <class A>
 class Simulation {
 public:
@@ -57,6 +67,8 @@ public:
     static constexpr int kStates = A::kStates;
     static constexpr std::size_t kLists = A::kRecorded.size();
     using Densities = std::array<double, kStates>;
+    /// The active lattice packed, while its steps run so.
+    using Packed = automata::PackedLattice<kStates>;
 
     explicit Simulation(CallOrder order = A::kDefaultOrder) : order_(order) {
         assert((Memory::kTypeChangeRebuildsTable || order.typeOnSwitch != TypeOnSwitch::Last) &&
@@ -64,21 +76,40 @@ public:
                "the depth");
     }
 
+    /// Steps in a row without a look at the lattice after which the steps run packed: packing
+    /// and writing back cost a few steps each, which a short stretch would not earn back.
+    static constexpr int kPackAfter = 8;
+
     int latticeType() const { return latticeType_; }
     void setLatticeType(int type) {
         latticeType_ = type;
         forgetSteps();
     }
 
-    Plain& active() { return latticeType_ != kPlain ? memory_ : plain_; }
-    const Plain& active() const { return latticeType_ != kPlain ? memory_ : plain_; }
-    const Plain& plainLattice() const { return plain_; }
-    const Memory& memoryLattice() const { return memory_; }
+    /// The lattices, brought up to date with any packed steps first.
+    Plain& active() {
+        settle();
+        return activeBytes();
+    }
+    const Plain& active() const {
+        settle();
+        return activeBytes();
+    }
+    const Plain& plainLattice() const {
+        settle();
+        return plain_;
+    }
+    const Memory& memoryLattice() const {
+        settle();
+        return memory_;
+    }
 
     /// Whether the active lattice has cells: false before anything was set up or loaded.
-    bool hasCells() const { return active().evolutionSpace().size() > 0; }
-    int counter(int state) const { return active().counter(state); }
-    int times() const { return active().times(); }
+    bool hasCells() const { return activeBytes().evolutionSpace().size() > 0; }
+    int counter(int state) const { return packed_ ? packed_->counter(state) : activeBytes().counter(state); }
+    int times() const { return packed_ ? packed_->times() : activeBytes().times(); }
+    /// Whether the active lattice steps packed now.
+    bool stepsPacked() const { return packed_.has_value(); }
 
     /// Random start of the plain lattice, which becomes active. With a `seed`, the generator is
     /// seeded with it right before the cells are drawn, so that the same seed, size and densities
@@ -93,6 +124,7 @@ public:
         plain_.setDimensions(columns, rows);
         seedBeforeDrawing(seed);
         A::randomFill(plain_, densities);
+        unreadSince();
     }
 
     /// Random start of the memory lattice, which becomes active. The function type is set
@@ -106,6 +138,7 @@ public:
         memory_.setDimensions(columns, rows, tau);
         seedBeforeDrawing(seed);
         A::randomFill(memory_, densities);
+        unreadSince();
     }
 
     /// Starts from a file already read and checked whole: a plain file on the plain lattice, a
@@ -118,6 +151,7 @@ public:
             A::applyRule(plain_, rule);
             support::Result<> loaded = plain_.load(std::move(content));
             if (order_.announcesLoads) support::trace("%s", A::kLoadedPlainTrace);
+            unreadSince();
             return loaded;
         }
         if (content.check.fileType != automata::kMemoryFile) return support::fail("The file holds no lattice.");
@@ -127,6 +161,7 @@ public:
         if constexpr (!A::kTypeBeforeRule) memory_.setFunctionType(functionType);
         support::Result<> loaded = memory_.load(std::move(content));
         if (order_.announcesLoads) support::trace("%s", A::kLoadedMemoryTrace);
+        unreadSince();
         return loaded;
     }
 
@@ -181,8 +216,14 @@ public:
     /// One step of the active lattice, unless it has no cells yet.
     void step() {
         if (!hasCells()) return;
+        // Packed first, so that the copy kept for Back is packed too.
+        if (!packed_ && unreadSteps_ >= kPackAfter) pack();
         keepForBack();
-        active().evolution();
+        if (packed_)
+            packed_->step();
+        else
+            activeBytes().evolution();
+        ++unreadSteps_;
     }
 
     /// Every cell of the active lattice in state 0; its step count stays.
@@ -212,7 +253,10 @@ public:
     }
 
     /// Writes the active lattice to `path`: a plain or a memory file.
-    support::Result<> save(const std::filesystem::path& path) const { return active().write(path); }
+    support::Result<> save(const std::filesystem::path& path) const {
+        settle();
+        return activeBytes().write(path);
+    }
 
     /// Population history: list k holds the count of state kRecorded[k] of every picture since
     /// the last restart. The lists stay the same objects for the simulation's life.
@@ -247,8 +291,12 @@ public:
     /// The earliest step Back can restore; -1 when none can be (never stepped since the last
     /// change, or one copy of the lattice would not fit the limit).
     int earliestStepBack() const { return keyframes_.empty() ? -1 : keyframes_.front().step; }
-    /// Bytes the copies kept for Back hold now.
-    std::size_t backBytes() const { return keyframes_.size() * keyframeBytes_; }
+    /// Bytes the copies kept for Back hold now; a packed copy holds its planes.
+    std::size_t backBytes() const {
+        std::size_t bytes = 0;
+        for (const Keyframe& frame : keyframes_) bytes += frame.packed ? frame.packed->bytes() : keyframeBytes_;
+        return bytes;
+    }
     /// Steps between two copies kept for Back.
     int keyframeInterval() const { return interval_; }
 
@@ -263,9 +311,11 @@ public:
         keyframes_.resize(k);
         const Keyframe& frame = keyframes_.back();
         latticeType_ = frame.latticeType;
-        if (latticeType_ != kPlain)
+        // A packed copy is the state from then on; the byte lattice catches up at the next look.
+        packed_ = frame.packed;
+        if (!packed_ && latticeType_ != kPlain)
             memory_ = *frame.memory;
-        else
+        else if (!packed_)
             plain_ = *frame.plain;
         for (std::size_t list = 0; list < kLists; ++list) history_[list].resize(frame.historyLength);
         sinceKeyframe_ = 0;
@@ -279,6 +329,7 @@ private:
         std::size_t historyLength = 0;
         std::optional<Plain> plain;
         std::optional<Memory> memory;
+        std::optional<Packed> packed;
     };
 
     // Before each step: a copy of the lattice as it stands when the last one is `interval_`
@@ -306,13 +357,20 @@ private:
         frame.step = times();
         frame.latticeType = latticeType_;
         frame.historyLength = history_[0].size();
-        if (latticeType_ != kPlain) {
+        if (packed_) {
+            // Kept packed, as it steps.
+            frame.packed = packed_;
+            frame.plain.reset();
+            frame.memory.reset();
+        } else if (latticeType_ != kPlain) {
+            frame.packed.reset();
             if (frame.memory)
                 *frame.memory = memory_;
             else
                 frame.memory = memory_;
             frame.plain.reset();
         } else {
+            frame.packed.reset();
             if (frame.plain)
                 *frame.plain = plain_;
             else
@@ -323,14 +381,46 @@ private:
         sinceKeyframe_ = 0;
     }
 
+    // Called before anything but a step changes the lattice, which then reads its bytes.
     void forgetSteps() {
+        settle();
         keyframes_.clear();
         sinceKeyframe_ = 0;
     }
 
+    Plain& activeBytes() const { return latticeType_ != kPlain ? memory_ : plain_; }
+
+    // After a start: nothing has looked at the new cells yet, so steps made before anything does
+    // (a sweep's) run packed from the first, and the byte history is never made for them.
+    void unreadSince() { unreadSteps_ = kPackAfter; }
+
+    // Packs the active lattice to step it packed; one the planes cannot hold (codes outside the
+    // states, a step count below 0) keeps stepping as bytes until the next look at it.
+    void pack() {
+        Packed state;
+        const bool packed = latticeType_ != kPlain ? automata::packWithMemory(state, memory_)
+                                                   : automata::packPlain(state, plain_);
+        if (packed)
+            packed_ = std::move(state);
+        else
+            unreadSteps_ = std::numeric_limits<int>::min();
+    }
+
+    // Writes packed steps back into the active byte lattice, for a look at it. Logically const:
+    // the byte lattice then shows the state the simulation already had.
+    void settle() const {
+        unreadSteps_ = 0;
+        if (!packed_) return;
+        if (latticeType_ != kPlain)
+            automata::unpackWithMemory(*packed_, memory_);
+        else
+            automata::unpackPlain(*packed_, plain_);
+        packed_.reset();
+    }
+
     // What a copy of the active lattice holds: its grid, with memory its history too.
     std::size_t latticeBytes() const {
-        const std::size_t cells = active().evolutionSpace().size();
+        const std::size_t cells = activeBytes().evolutionSpace().size();
         if (latticeType_ == kPlain) return cells;
         return cells * static_cast<std::size_t>(1 + memory_.getTau() + kStates - 1);
     }
@@ -352,8 +442,11 @@ private:
     }
 
     CallOrder order_;
-    Plain plain_;
-    Memory memory_;
+    // Mutable for settle(): while packed_ holds the state, the active byte lattice is behind it.
+    mutable Plain plain_;
+    mutable Memory memory_;
+    mutable std::optional<Packed> packed_;
+    mutable int unreadSteps_ = 0;
     int latticeType_ = kPlain;
     std::array<std::vector<double>, kLists> history_;
 };
