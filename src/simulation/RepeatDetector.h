@@ -54,7 +54,7 @@ public:
     /// Whether `lattice` holds the state copied last. The cells come first: they differ in almost
     /// every step that is no repeat, and a comparison stops at the first cell that differs.
     bool matches(const Plain& lattice, bool withMemory) const {
-        if (!same(lattice.evolutionSpace().cells(), cells_.data(), cells_.size())) return false;
+        if (cellsDiffer(lattice.evolutionSpace().cells())) return false;
         if (!withMemory) return true;
         const Memory& memory = static_cast<const Memory&>(lattice);
         if (filled(memory) != filled_ || static_cast<std::size_t>(memory.getTau()) * cells_.size() != history_.size()) return false;
@@ -78,6 +78,26 @@ public:
     }
 
 private:
+    // Cells compared at a time.
+    static constexpr std::size_t kBlock = 256;
+
+    // Whether `cells` differ from the copy. A run changes where its activity is, and that moves
+    // slowly, so the block that differed last time is compared first: a lattice that is empty
+    // but for a glider then costs one block, not a scan up to the glider.
+    bool cellsDiffer(std::span<const automata::Cell> cells) const {
+        const std::size_t size = cells_.size();
+        if (cells.size() != size) return true;
+        const automata::Cell* now = cells.data();
+        const automata::Cell* copy = cells_.data();
+        if (hint_ < size && std::memcmp(now + hint_, copy + hint_, std::min(kBlock, size - hint_)) != 0) return true;
+        for (std::size_t at = 0; at < size; at += kBlock)
+            if (std::memcmp(now + at, copy + at, std::min(kBlock, size - at)) != 0) {
+                hint_ = at;
+                return true;
+            }
+        return false;
+    }
+
     static bool same(std::span<const automata::Cell> cells, const automata::Cell* copy, std::size_t size) {
         return cells.size() == size && (size == 0 || std::memcmp(cells.data(), copy, size) == 0);
     }
@@ -85,6 +105,7 @@ private:
     std::vector<automata::Cell> cells_;
     std::vector<automata::Cell> history_;  // the entries, oldest first, one after another
     int filled_ = 0;
+    mutable std::size_t hint_ = 0;  // the first block of cells that differed last
 };
 
 /// Watches one simulation for a repeat of its whole state, told of every step.
