@@ -205,6 +205,17 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         main->insertWidget(counters < 0 ? main->count() : counters + 1, secondCounters_);
     }
     secondCounters_->hide();
+    repeatLine_ = new QLabel(this);
+    repeatLine_->setObjectName(QStringLiteral("lblRepeats"));
+    repeatLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto* main = qobject_cast<QBoxLayout*>(layout()))
+        main->insertWidget(main->indexOf(secondCounters_) + 1, repeatLine_);
+    repeatLine_->hide();
+    // The watch runs where the steps run, so turning it on or off waits for a step in flight.
+    connect(c.chkRepeats, &QCheckBox::toggled, this, [this](bool on) {
+        run().session().watchRepeats(on);
+        showRepeats();
+    });
     connect(c.btnStart, &QPushButton::clicked, this, &SimulatorController::start);
     connect(c.btnSameStart, &QPushButton::clicked, this, &SimulatorController::sameStart);
     connect(c.btnGoToStep, &QPushButton::clicked, this, &SimulatorController::goToStep);

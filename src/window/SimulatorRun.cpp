@@ -308,6 +308,15 @@ QString SimulatorController::sideRuleField(int side, int k) const {
 void SimulatorController::showCounters() {
     writeCounters();
     showSecondCounters();
+    showRepeats();
+}
+
+void SimulatorController::showRepeats() {
+    repeatLine_->setVisible(controls_.chkRepeats->isChecked() && hasLattice());
+    if (!repeatLine_->isVisible()) return;
+    QString line = QString::fromStdString(session().repeatWords(0));
+    if (comparing()) line += QStringLiteral("\nSecond medium: ") + QString::fromStdString(session().repeatWords(1));
+    repeatLine_->setText(line);
 }
 
 void SimulatorController::showSecondCounters() {
