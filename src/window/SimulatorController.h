@@ -270,6 +270,7 @@ private:
     ComparePanel* comparePanel_ = nullptr;
     QLabel* secondCounters_ = nullptr;
     QLabel* repeatLine_ = nullptr;
+    QWidget* underCounters_ = nullptr;  // holds the two above; hidden while both are
     plot::ComparisonPlotter comparisonPlotter_;  // a due tick was skipped while the one before was in flight
     bool recording_ = false;  // Export animation… is at work
     bool busy_ = false;       // long work holds the run or the window's files
