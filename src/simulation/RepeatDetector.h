@@ -115,10 +115,10 @@ private:
 /// first match gives the period exactly; the step the cycle begins is then found by running two
 /// copies of the state the watch began from, one a period ahead of the other, until they meet.
 /// A match is always of the whole state; the cells alone only rule candidates out. So the
-/// detector holds three copies of the state at most (the origin and the tortoise, and for the
-/// moment of the second pass two running copies instead of the tortoise), and a step costs one
-/// comparison that usually stops within the first few cells. A cycle is reported at the latest
-/// by step origin + 2·max(T − origin + 1, P) + P.
+/// detector holds two copies of the state (the origin and the tortoise), four for the moment of
+/// the second pass, whatever the number of steps, and a step costs one comparison that usually
+/// stops within the block of cells that differed the step before. A cycle is reported at the
+/// latest by step origin + 2·max(T − origin + 1, P) + P.
 template <class A>
 class RepeatDetector {
 public:
