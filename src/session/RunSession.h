@@ -66,6 +66,11 @@ public:
     virtual void restoreTo(int drawFrom) = 0;
     virtual int run(int steps, int undrawn, Poll& poll, const std::function<void()>& drawn) = 0;
 
+    virtual void watchRepeats(bool on) = 0;
+    virtual bool watchingRepeats() const = 0;
+    /// The line the window shows under side `side`'s counters while watching for repeats.
+    virtual std::string repeatWords(int side) const = 0;
+
     /// Writes the window's own lattice to `path`: a plain or a memory file.
     virtual support::Result<> save(const std::filesystem::path& path) const = 0;
 

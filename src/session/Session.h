@@ -8,6 +8,7 @@
 #include "session/RunState.h"
 #include "session/Words.h"
 #include "simulation/Comparison.h"
+#include "simulation/RepeatDetector.h"
 #include "automata/Limits.h"
 
 #include <algorithm>
@@ -121,7 +122,10 @@ public:
     // ---- Starts --------------------------------------------------------------------------
 
     /// A Start chooses its pictures before any check.
-    void chooseView(View view) override { view_ = view; }
+    void chooseView(View view) override {
+        view_ = view;
+        rewatch_ = true;
+    }
 
     /// A random start of `columns` × `rows` (checked with sizeAccepted) on every side the
     /// choice runs, from `seed` when there is one.
@@ -169,14 +173,54 @@ public:
     /// Run and Play: side `side` in its medium as the panel sets it now, its cells carried over.
     void applyMedium(int side, const Medium& m) {
         Sim& sim = run().side(side);
+        // The same medium again changes nothing a later step sees, so the watch for repeats goes on.
+        const std::string before = Say::settings(sim, false);
         if (m.memory)
             sim.switchToMemory(m.rule, m.tau, m.functionType);
         else
             sim.switchToPlain(m.rule);
+        if (Say::settings(sim, false) != before) rewatch_ = true;
     }
 
-    /// One step of every side, with its history and damage entries.
-    void advance() override { run().step(); }
+    /// One step of every side, with its history and damage entries; watched for repeats when
+    /// asked, from the state before the step when anything but a step changed the sides.
+    void advance() override {
+        if (!watchingRepeats_) {
+            run().step();
+            return;
+        }
+        Run& r = run();
+        if (rewatch_) {
+            for (int k = 0; k < Run::kSides; ++k) repeats_[static_cast<std::size_t>(k)].stop();
+            for (int k = 0; k < r.sides(); ++k) repeats_[static_cast<std::size_t>(k)].watch(r.side(k));
+            rewatch_ = false;
+        }
+        r.step();
+        for (int k = 0; k < r.sides(); ++k) repeats_[static_cast<std::size_t>(k)].observe(r.side(k));
+    }
+
+    // ---- Repeats -------------------------------------------------------------------------
+
+    /// Watches every side for a repeat of its whole state from the next step on, or stops
+    /// watching and forgets what was found. Off, a step costs nothing more.
+    void watchRepeats(bool on) override {
+        watchingRepeats_ = on;
+        rewatch_ = true;
+        if (!on)
+            for (simulation::RepeatDetector<A>& repeats : repeats_) repeats.stop();
+    }
+    bool watchingRepeats() const override { return watchingRepeats_; }
+    /// What the watch found of side `side`: "Repeats from step T with period P" once found, else
+    /// "No repeat up to step N"; empty when not watching or before any lattice.
+    std::string repeatWords(int side) const override {
+        if (!watchingRepeats_ || !hasLattice()) return {};
+        const simulation::RepeatDetector<A>& repeats = repeats_[static_cast<std::size_t>(side)];
+        if (rewatch_ || !repeats.watching()) return "No repeat up to step " + std::to_string(simulation(side).times());
+        if (const std::optional<simulation::Repeat>& found = repeats.repeat())
+            return "Repeats from step " + std::to_string(found->transient) + " with period " +
+                   std::to_string(found->period);
+        return "No repeat up to step " + std::to_string(repeats.lastStep());
+    }
 
     /// Empties every side and counts steps and population from 0 again, so that the step
     /// count, the plot and an exported history agree after it.
@@ -188,12 +232,14 @@ public:
         }
         r.clearDamage();
         r.recordDamage();
+        rewatch_ = true;
     }
 
     /// Sets a cell of every side between steps; false when no side changed.
     bool setCell(int column, int row, int state) override {
         bool edited = false;
         for (int k = 0; k < sides(); ++k) edited = run().side(k).setCell(column, row, state) || edited;
+        if (edited) rewatch_ = true;
         return edited;
     }
 
@@ -326,6 +372,7 @@ private:
         setBackBytes(kBackBytes / static_cast<std::size_t>(sides()));
         if (choice.comparing) record.compared = Say::settings(simulation(1), false);
         lastStart_ = std::move(record);
+        rewatch_ = true;
     }
 
     void setBackBytes(std::size_t bytes) {
@@ -337,6 +384,11 @@ private:
     View view_ = View::Flat;
     RunState state_ = RunState::Idle;
     std::optional<StartRecord> lastStart_;
+    // One detector per side of the pictures in use. `rewatch_`: something but a step changed
+    // the sides since the detectors began, so the next step starts them afresh.
+    std::array<simulation::RepeatDetector<A>, Run::kSides> repeats_;
+    bool watchingRepeats_ = false;
+    bool rewatch_ = true;
 };
 
 }  // namespace session

@@ -33,7 +33,7 @@ constexpr std::int64_t kMaxRuns = std::int64_t{1} << 53;
 const std::set<std::string_view> kValueOptions{
     "simulator", "medium", "rows", "columns", "steps", "thresholds", "rules", "tau", "function-type",
     "densities", "starts", "seed", "config", "shard", "output", "history"};
-const std::set<std::string_view> kFlags{"quiet", "help", "version"};
+const std::set<std::string_view> kFlags{"quiet", "cycles", "help", "version"};
 
 // Thrown inside this file only, to leave the reading at the first bad value; parseArguments
 // turns it into an answer.
@@ -385,6 +385,7 @@ SweepPlan planOf(const Options& options, std::vector<std::string>& notes) {
         if (plan.config && !written->empty() && samePath(*written, plan.config->path))
             fail("--output or --history names the configuration file, which the sweep reads");
     plan.quiet = options.contains("quiet");
+    plan.cycles = options.contains("cycles");
 
     // Overflow-free: each factor is at most kMaxRuns before the check.
     std::int64_t runs = plan.starts;
@@ -462,6 +463,8 @@ Output
   --history FILE          also write every run's population history: one line per entry
   --shard I/N             run only runs I, I+N, I+2N, ... (I counts from 0); the rows of the N
                           shards together are the rows of the whole sweep
+  --cycles                also find where each run repeats: the columns transient and period
+                          (see below)
   --quiet                 no progress bar (it is drawn on standard error when that is a
                           terminal and the rows do not go to the same terminal)
   -h, --help              this text
@@ -474,6 +477,13 @@ and survival), tau, function_type, the densities, then per state the final count
 and population variance of the count over the run's history (one entry for the start and one
 per step). Fields that do not apply are empty; text fields are quoted. The history file holds
 combination, start, step (0 the start) and the count of every state.
+
+With --cycles each row ends in transient and period: the run's whole state (the cells and, with
+memory, every entry of the history and how far it has filled) after step transient is the state
+after step transient + period, period the smallest such and transient the first step of that
+cycle; a fixed point, a lattice that died out too, has period 1. Both are empty when no repeat
+was confirmed by the last step; one of transient T and period P is confirmed at the latest by
+step 2 max(T + 1, P) + P.
 
 Exit status: 0 when every run was written, 1 when the sweep failed while running, 2 for bad
 arguments (then nothing is run).

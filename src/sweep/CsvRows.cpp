@@ -65,6 +65,7 @@ std::string rowsHeader(const SweepPlan& plan) {
     appendStateColumns(out, plan.simulator, "final");
     appendStateColumns(out, plan.simulator, "mean");
     appendStateColumns(out, plan.simulator, "variance");
+    if (plan.cycles) out += ",transient,period";
     out += '\n';
     return out;
 }
@@ -116,6 +117,10 @@ void appendRow(std::string& out, const SweepPlan& plan, const RunSetup& run, con
     for (int s = 0; s < states; ++s) {
         out += ',';
         appendNumber(out, result.variance[static_cast<std::size_t>(s)]);
+    }
+    if (plan.cycles) {
+        appendOptional(out, result.transient);
+        appendOptional(out, result.period);
     }
     out += '\n';
 }

@@ -240,10 +240,12 @@ struct Sums {
     }
 };
 
-// The column names of a rows file of each simulator, as the sweep writes them.
-std::vector<std::string> expectedHeader(Simulator simulator) {
+// The column names of a rows file of each simulator, as the sweep writes them, with or without
+// the columns of repeats.
+std::vector<std::string> expectedHeader(Simulator simulator, bool cycles) {
     SweepPlan plan;
     plan.simulator = simulator;
+    plan.cycles = cycles;
     std::string line = rowsHeader(plan);
     line.pop_back();
     std::vector<std::string> names;
@@ -291,7 +293,11 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
 
     std::vector<std::string> names;
     for (const Field& field : fields) names.push_back(field.text);
-    if (names != expectedHeader(Simulator::Quendra) && names != expectedHeader(Simulator::Tolvika)) {
+    bool cycles = false;
+    for (const Simulator simulator : {Simulator::Quendra, Simulator::Tolvika})
+        for (const bool withCycles : {false, true})
+            if (names == expectedHeader(simulator, withCycles)) cycles = withCycles;
+    if (names != expectedHeader(Simulator::Quendra, cycles) && names != expectedHeader(Simulator::Tolvika, cycles)) {
         if (names.size() > 3 && names[0] == "combination" && names[1] == "start" && names[2] == "step")
             return support::fail(file + " is a sweep's history file; plot reads the rows file (the sweep's -o)");
         return support::fail(file + " is not a rows file of vorlane-sweep: its first line is not the rows header");
@@ -305,10 +311,15 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
         return static_cast<std::size_t>(found - names.begin());
     };
     const std::vector<std::string> parameters(names.begin() + kFirstParameter, names.begin() + static_cast<std::ptrdiff_t>(firstValue));
-    const std::vector<std::string> values(names.begin() + static_cast<std::ptrdiff_t>(firstValue), names.end());
+    std::vector<std::string> values(names.begin() + static_cast<std::ptrdiff_t>(firstValue), names.end());
+    // A run reached a fixed point when its period is 1; its mean over the starts is their share.
+    const bool fixedPoints = cycles && request.column == kFixedPointColumn;
+    if (cycles) values.emplace_back(kFixedPointColumn);
+    // A run whose repeat was not found has no value in these columns; it counts for none.
+    const bool repeatColumn = request.column == "transient" || request.column == "period";
 
     // The names asked for, checked against the header before any row is read.
-    const std::optional<std::size_t> valueColumn = columnOf(request.column);
+    const std::optional<std::size_t> valueColumn = columnOf(fixedPoints ? "period" : request.column);
     if (!valueColumn)
         return support::fail("--column: " + file + " has no column " + inQuotes(request.column) + "; its value columns are " +
                              joined(values, ", "));
@@ -380,7 +391,8 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
 
         const Field& valueField = fields[*valueColumn];
         std::optional<double> value = numberOf(valueField);
-        if (!value)
+        if (fixedPoints) value = value == 1.0 ? 1.0 : 0.0;
+        if (!value && !(repeatColumn && valueField.text.empty() && !valueField.quoted))
             return support::fail("--column " + request.column + ": " + file + " line " + std::to_string(records.line()) +
                                  " holds " + fieldText(valueField) + ", not a number");
         if (request.share) {
@@ -399,7 +411,8 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
             return tooManyValues(request.x, request.mostX, "across");
         if (yColumn && yValues.texts.size() > static_cast<std::size_t>(request.mostY))
             return tooManyValues(*request.y, request.mostY, "up");
-        sums[{xIndex, yIndex}].add(*value);
+        Sums& cell = sums[{xIndex, yIndex}];
+        if (value) cell.add(*value);
     }
 
     if (runs == 0) return support::fail(file + " holds no runs, only the header");
@@ -420,7 +433,7 @@ support::Result<PlotTable> tabulate(std::string_view csv, const PlotRequest& req
                              "; fix each with --where NAME=VALUE or draw it on an axis");
 
     PlotTable table;
-    table.valueName = request.column + (request.share ? " / cells" : "");
+    table.valueName = fixedPoints ? "share of starts at a fixed point" : request.column + (request.share ? " / cells" : "");
     table.x.name = request.x;
     const std::vector<int> xPlace = xValues.sortInto(table.x);
     std::vector<int> yPlace{0};

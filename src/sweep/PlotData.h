@@ -22,6 +22,10 @@ struct PlotFilter {
     std::string value;
 };
 
+/// The value column a rows file with repeats also offers: 1 for a run that reached a fixed point
+/// (period 1), else 0, so that its mean over the starts is the share that did.
+inline constexpr const char* kFixedPointColumn = "fixed_point";
+
 /// What to draw from a rows CSV.
 struct PlotRequest {
     std::string column;             ///< the numbers drawn, e.g. "final_excited"

@@ -71,6 +71,7 @@ struct SweepPlan {
     std::filesystem::path output;        ///< empty: standard output
     std::filesystem::path history;       ///< empty: no history file
     bool quiet = false;                  ///< no progress bar even on a terminal
+    bool cycles = false;                 ///< rows also say where each run repeats
 
     int states() const { return stateCount(simulator); }
     std::int64_t cells() const { return std::int64_t{rows} * columns; }

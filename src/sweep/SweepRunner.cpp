@@ -3,6 +3,7 @@
 #include "sweep/CsvRows.h"
 #include "sweep/Progress.h"
 #include "simulation/Automata.h"
+#include "simulation/RepeatDetector.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,9 +19,10 @@ namespace sweep {
 namespace {
 
 // Steps `simulation` (already started) and gathers its history entries.
-template <class Sim>
-RunResult evolve(Sim& simulation, const SweepPlan& plan, const RunSetup& run, RunObserver* observer) {
-    constexpr int States = Sim::kStates;
+template <class A>
+RunResult evolve(simulation::Simulation<A>& simulation, const SweepPlan& plan, const RunSetup& run,
+                 RunObserver* observer) {
+    constexpr int States = simulation::Simulation<A>::kStates;
     PopulationStats stats(States);
     std::array<int, States> counts{};
     auto record = [&](int step) {
@@ -29,11 +31,18 @@ RunResult evolve(Sim& simulation, const SweepPlan& plan, const RunSetup& run, Ru
         if (observer) observer->entry(run, step, counts);
     };
     record(0);
+    simulation::RepeatDetector<A> repeats;
+    if (plan.cycles) repeats.watch(simulation);
     for (int step = 1; step <= plan.steps; ++step) {
         simulation.step();
         record(step);
+        repeats.observe(simulation);
     }
     RunResult result;
+    if (const std::optional<simulation::Repeat>& repeat = repeats.repeat()) {
+        result.transient = repeat->transient;
+        result.period = repeat->period;
+    }
     result.entries = stats.entries();
     for (int s = 0; s < States; ++s) {
         const auto i = static_cast<std::size_t>(s);

@@ -25,6 +25,10 @@ struct RunResult {
     std::array<double, kMaxStates> mean{};
     std::array<double, kMaxStates> variance{};
     std::int64_t entries = 0;
+    /// With cycles asked for: the first step of the cycle the run's whole state entered and the
+    /// cycle's period, when the repeat was confirmed by the last step.
+    std::optional<int> transient;
+    std::optional<int> period;
 };
 
 /// Told of every history entry as a run makes it.

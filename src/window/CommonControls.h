@@ -40,6 +40,7 @@ struct CommonControls {
     QCheckBox* chkEnable3D = nullptr;
     QComboBox* popupOrientation = nullptr;
     QCheckBox* chkCubeEdges = nullptr;
+    QCheckBox* chkRepeats = nullptr;  ///< watches the run for a repeat and shows the line that says where
     QLineEdit* txtWidth = nullptr;
     QLineEdit* txtHeight = nullptr;
     QPushButton* btnStart = nullptr;
@@ -99,6 +100,7 @@ CommonControls sharedControls(const Ui& ui) {
     c.wColorBackground = ui.wColorBackground;
     c.wColorCubeBorder = ui.wColorCubeBorder;
     c.popupOrientation = ui.popupOrientation;
+    c.chkRepeats = ui.chkBoxRepeats;
     c.txtWidth = ui.txtWidth;
     c.txtHeight = ui.txtHeight;
     c.txtCellSize = ui.txtCellSize;

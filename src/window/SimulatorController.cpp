@@ -208,14 +208,32 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         comparePanel_->tauBox()->setValue(controls_.sliderTau->value());
         comparePanel_->functionTypes()->setCurrentIndex(controls_.popupFType->currentIndex());
     });
-    secondCounters_ = new QLabel(this);
+    // The second side's counters and the repeat lines under the counters, in one column that
+    // takes no room while both are hidden.
+    underCounters_ = new QWidget(this);
+    QWidget* underCounters = underCounters_;
+    auto* lines = new QVBoxLayout(underCounters);
+    lines->setContentsMargins(0, 0, 0, 0);
+    secondCounters_ = new QLabel(underCounters);
     secondCounters_->setObjectName(QStringLiteral("lblSecondCounters"));
     secondCounters_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    repeatLine_ = new QLabel(underCounters);
+    repeatLine_->setObjectName(QStringLiteral("lblRepeats"));
+    repeatLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lines->addWidget(secondCounters_);
+    lines->addWidget(repeatLine_);
     if (auto* main = qobject_cast<QBoxLayout*>(layout())) {
         const int counters = main->indexOf(findChild<QLayout*>(QStringLiteral("counters")));
-        main->insertWidget(counters < 0 ? main->count() : counters + 1, secondCounters_);
+        main->insertWidget(counters < 0 ? main->count() : counters + 1, underCounters);
     }
     secondCounters_->hide();
+    repeatLine_->hide();
+    underCounters->hide();
+    // The watch runs where the steps run, so turning it on or off waits for a step in flight.
+    connect(c.chkRepeats, &QCheckBox::toggled, this, [this](bool on) {
+        run().session().watchRepeats(on);
+        showRepeats();
+    });
     connect(c.btnStart, &QPushButton::clicked, this, &SimulatorController::start);
     connect(c.btnSameStart, &QPushButton::clicked, this, &SimulatorController::sameStart);
     connect(c.btnGoToStep, &QPushButton::clicked, this, &SimulatorController::goToStep);

@@ -219,6 +219,8 @@ private:
     void showCounters();
     /// Shows the Compare choice's second counter line, or hides it.
     void showSecondCounters();
+    /// Shows where each side repeats while the Display section asks for it, or hides the line.
+    void showRepeats();
     std::vector<std::string> patternComments() const override;
     void refreshPlot();
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
@@ -266,6 +268,8 @@ private:
     bool overran_ = false;
     ComparePanel* comparePanel_ = nullptr;
     QLabel* secondCounters_ = nullptr;
+    QLabel* repeatLine_ = nullptr;
+    QWidget* underCounters_ = nullptr;  // holds the two above; hidden while both are
     plot::ComparisonPlotter comparisonPlotter_;  // a due tick was skipped while the one before was in flight
     bool recording_ = false;  // Export animation… is at work
     bool busy_ = false;       // long work holds the run or the window's files

@@ -309,11 +309,22 @@ QString SimulatorController::sideRuleField(int side, int k) const {
 void SimulatorController::showCounters() {
     writeCounters();
     showSecondCounters();
+    showRepeats();
+}
+
+void SimulatorController::showRepeats() {
+    repeatLine_->setVisible(controls_.chkRepeats->isChecked() && hasLattice());
+    underCounters_->setVisible(!secondCounters_->isHidden() || !repeatLine_->isHidden());
+    if (repeatLine_->isHidden()) return;
+    QString line = QString::fromStdString(session().repeatWords(0));
+    if (comparing()) line += QStringLiteral("\nSecond medium: ") + QString::fromStdString(session().repeatWords(1));
+    repeatLine_->setText(line);
 }
 
 void SimulatorController::showSecondCounters() {
     secondCounters_->setVisible(comparing() && hasLattice());
-    if (!secondCounters_->isVisible()) return;
+    underCounters_->setVisible(!secondCounters_->isHidden() || !repeatLine_->isHidden());
+    if (secondCounters_->isHidden()) return;
     secondCounters_->setText(QStringLiteral("Second medium: %1. Cells that differ: %2")
                                  .arg(QString::fromStdString(session().counterWords(1)))
                                  .arg(static_cast<qulonglong>(session().differingCells())));

@@ -205,3 +205,31 @@ TEST(PlotData, TooManyValuesForThePictureAreRefusedBeforeATableIsMade) {
 }
 
 }  // namespace
+
+TEST(PlotData, RepeatsAverageOverTheStartsThatFoundOneAndCountFixedPoints) {
+    // Tolvika runs over tau 2 (periods 1, 1, 2), 4 (none, 6, 1) and 10 (no start repeated).
+    const std::string rows = sweep_testing::readText(std::string(SWEEP_FIXTURES) + "/tolvika-cycles.csv");
+    const PlotTable period = tableOf(rows, {"period", "tau", std::nullopt, false, {}});
+    ASSERT_EQ(period.x.labels, (std::vector<std::string>{"2", "4", "10"}));
+    EXPECT_EQ(period.at(0).starts, 3);
+    EXPECT_DOUBLE_EQ(period.at(0).mean, 4.0 / 3);
+    EXPECT_EQ(period.at(1).starts, 2);
+    EXPECT_DOUBLE_EQ(period.at(1).mean, 3.5);
+    EXPECT_TRUE(period.at(2).empty());
+
+    const PlotTable fixed = tableOf(rows, {"fixed_point", "tau", std::nullopt, false, {}});
+    EXPECT_EQ(fixed.valueName, "share of starts at a fixed point");
+    const double shares[] = {2.0 / 3, 1.0 / 3, 0};
+    for (int x = 0; x < 3; ++x) {
+        SCOPED_TRACE(fixed.x.labels[static_cast<std::size_t>(x)]);
+        EXPECT_DOUBLE_EQ(fixed.at(x).mean, shares[x]);
+    }
+    EXPECT_EQ(fixed.at(2).starts, 2);
+
+    // Only a file with the columns of repeats offers them; other empty values stay refused.
+    EXPECT_NE(refusalOf(kRows, {"fixed_point", "tau", std::nullopt, false, {}}).find("no column 'fixed_point'"),
+              std::string::npos);
+    std::string broken = rows;
+    broken.replace(broken.find(",80,20,"), 7, ",80,,");
+    EXPECT_NE(refusalOf(broken, {"final_alive", "tau", std::nullopt, false, {}}).find("not a number"), std::string::npos);
+}

@@ -200,7 +200,7 @@ TEST(PlotProgram, TheSweepRunsWithoutAnyQtPlatformAndBothHelpsTellOfThePlot) {
     EXPECT_NE(plotHelp.out.find("  --share "), std::string::npos);
 }
 
-// The manual's two example plots, run as a user copies them, on smaller lattices and fewer steps.
+// The manual's example plots, run as a user copies them, on smaller lattices and fewer steps.
 TEST(PlotProgram, TheManualsExamplesMakeTheirPictures) {
     const std::string manual = readText(VORLANE_SWEEP_MANUAL);
     const std::size_t section = manual.find("## Pictures of a sweep");
@@ -214,11 +214,11 @@ TEST(PlotProgram, TheManualsExamplesMakeTheirPictures) {
         blocks.push_back(text.substr(at, end - at));
         at = end;
     }
-    ASSERT_EQ(blocks.size(), 2u) << "a heatmap and a line";
+    ASSERT_EQ(blocks.size(), 3u) << "a heatmap, a line and the repeats";
 
     const std::vector<std::pair<std::string, std::string>> smaller{
         {"--rows 100 --columns 100", "--rows 16 --columns 16"}, {"--rows 128 --columns 128", "--rows 16 --columns 16"},
-        {"--steps 300", "--steps 30"}, {"--steps 500", "--steps 30"}};
+        {"--steps 300", "--steps 30"}, {"--steps 500", "--steps 30"}, {"--steps 5000", "--steps 300"}};
     ScratchFolder folder;
     fs::create_directory(folder.path() / "bin");
     fs::create_symlink(kProgram, folder.path() / "bin" / "vorlane-sweep");
@@ -235,7 +235,7 @@ TEST(PlotProgram, TheManualsExamplesMakeTheirPictures) {
         EXPECT_EQ(std::system(command.c_str()), 0) << folder.read("example.out");
         EXPECT_EQ(folder.read("example.out"), "");
     }
-    for (const char* name : {"thresholds.png", "memory.png"}) {
+    for (const char* name : {"thresholds.png", "memory.png", "periods.png", "fixed.png"}) {
         const QImage picture(QString::fromStdString((folder.path() / name).string()));
         EXPECT_EQ(picture.size(), QSize(900, 700)) << name;
     }

@@ -1,6 +1,7 @@
 // Sweeps run in this process: statistics against the history they summarise, shards against
 // the whole, the numbering of runs, single runs repeated alone and configuration-file starts.
 #include "excitable/LatticeWMemory.h"
+#include "simulation/Automata.h"
 #include "sweep/PopulationStats.h"
 #include "sweep/Progress.h"
 #include "sweep/SweepPlan.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 using sweep_testing::Csv;
@@ -311,3 +313,71 @@ TEST(SweepProgress, TheLineShowsShareRunsAndTimeLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole state of a Life-like simulation as bytes: cells, how far the history has filled
+// and every entry.
+std::string lifeState(const simulation::LifeSimulation& sim) {
+    std::string bytes;
+    auto append = [&](const automata::Grid& grid) {
+        for (const automata::Cell cell : grid.cells()) bytes.push_back(static_cast<char>(cell));
+    };
+    append(sim.active().evolutionSpace());
+    if (sim.latticeType() != simulation::kPlain) {
+        const auto& memory = sim.memoryLattice();
+        bytes.push_back(static_cast<char>(std::min(memory.times(), memory.getTau() - 1)));
+        for (int entry = 0; entry < memory.getTau(); ++entry) append(memory.history().layer(entry));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SweepCycles, EachRowEndsInTheFirstRepeatOfItsRun) {
+    const int steps = 150;
+    const std::string common = "--simulator tolvika --rows 7 --columns 6 --steps " + std::to_string(steps) +
+                               " --rules B3/S23,B36/S23 --densities 0.7:0.3,0.5:0.5 --starts 4 --cycles";
+    for (const std::string medium : {"--medium plain", "--medium memory --tau 1,3,5 --function-type 0,1,2"}) {
+        SCOPED_TRACE(medium);
+        const Csv rows = parseCsv(sweepText(planOf(common + " " + medium)));
+        ASSERT_EQ(rows.header.back(), "period");
+        ASSERT_EQ(rows.header[rows.header.size() - 2], "transient");
+        int repeated = 0;
+        for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            // The run again, keeping every state: the first that comes again.
+            simulation::LifeSimulation sim;
+            const simulation::LifeLike::Rule rule{rows.at(r, "birth"), rows.at(r, "survival")};
+            const std::array<double, 2> densities{rows.number(r, "density_death"), rows.number(r, "density_alive")};
+            const auto seed = static_cast<unsigned>(rows.number(r, "seed"));
+            traceOf([&] {
+                if (rows.at(r, "tau").empty())
+                    sim.startRandom(6, 7, rule, densities, seed);
+                else
+                    sim.startRandomWithMemory(6, 7, static_cast<int>(rows.number(r, "tau")),
+                                              static_cast<int>(rows.number(r, "function_type")), rule, densities, seed);
+            });
+            std::map<std::string, int> seen{{lifeState(sim), 0}};
+            std::optional<std::pair<int, int>> first;
+            for (int step = 1; step <= steps && !first; ++step) {
+                sim.step();
+                const auto [at, fresh] = seen.emplace(lifeState(sim), step);
+                if (!fresh) first = std::pair{at->second, step - at->second};
+            }
+            if (rows.at(r, "period").empty()) {
+                // Confirmed by the last step whenever a repeat lies well within it.
+                if (first) {
+                    EXPECT_GT(2 * std::max(first->first + 1, first->second) + first->second, steps);
+                }
+                EXPECT_EQ(rows.at(r, "transient"), "");
+                continue;
+            }
+            ++repeated;
+            ASSERT_TRUE(first) << "a repeat in the row that keeping every state does not find";
+            EXPECT_EQ(rows.number(r, "transient"), first->first);
+            EXPECT_EQ(rows.number(r, "period"), first->second);
+        }
+        EXPECT_GT(repeated, static_cast<int>(rows.rows.size()) / 2);
+    }
+}
