@@ -261,7 +261,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         {c.btnBack, QKeySequence(Qt::Key_Backspace), QStringLiteral("One step back"), true},
         {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice"), true},
         {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice"), true},
-        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step"), true},
+        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step, down to Fastest"), true},
         {c.btnSlower, QKeySequence(Qt::Key_Minus), QStringLiteral("Slower: a tenth of a second more per step"), true},
     };
     for (const auto& k : keys) {

@@ -292,7 +292,7 @@ void SimulatorController::clickExportAnimation() {
 }
 
 std::optional<QImage> SimulatorController::stepWhileAnswering() {
-    [[maybe_unused]] const bool started = lendForStep();
+    [[maybe_unused]] const bool started = lendForStep(false);
     assert(started && "a recording steps only after the tick before was shown");
     if (!ticks_.waitShown()) return std::nullopt;
     return latticeView_->image();
