@@ -40,6 +40,8 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
     // A refused Start leaves the lattices as they were, compared or not.
     if (!startLattices(fromFile, seed, seedFromField)) return;
     controls_.btnSameStart->setEnabled(session().canStartAgain());
+    // The zoom bounds follow the pictures: the cells of a flat start, the pixels of a 3D one.
+    latticeView_->setPictureLayout(comparing(), enable3D() ? 1 : run().cellSize());
     enter(RunState::Ready);
     showCounters();
     revealLattice();
