@@ -9,6 +9,7 @@
 #include "QuietStdout.h"
 #include "graphics/Picture.h"
 #include "desktop/UserDialogs.h"
+#include "window/ImageView.h"
 #include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,65 @@ void QuendraDrawerEvolution(benchmark::State& state) {
 }
 BENCHMARK(QuendraDrawerEvolution)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds)->Repetitions(kRepetitions);
 
+// Tolvika's window shown with its lattice window's picture at `view`, cells of 1 and Conway's
+// Life, before any Start.
+std::unique_ptr<tolvika::Controller> lifeTolvika(SilentDialogs& dialogs, QSize view) {
+    QuietStdout quiet;
+    QuietStdout quietErrors(STDERR_FILENO);
+    auto controller = std::make_unique<tolvika::Controller>(
+        dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
+    controller->show();
+    QWidget* lattice = controller->latticeWindow();
+    lattice->show();
+    lattice->resize(view);
+    lattice->layout()->activate();
+    QCoreApplication::processEvents();
+    controller->findChild<QSlider*>(QStringLiteral("sliderCellSize"))->setValue(1);
+    controller->findChild<QLineEdit*>(QStringLiteral("txtBorn"))->setText(QStringLiteral("3"));
+    controller->findChild<QLineEdit*>(QStringLiteral("txtSurvivors"))->setText(QStringLiteral("23"));
+    return controller;
+}
+
+// ---- A zoom step --------------------------------------------------------------------------
+// The wheel turned one notch over Tolvika's lattice view of 1920x1080 cells of 1, until the new
+// picture is painted: in to 32:1 and out again, about a point off the centre.
+
+constexpr double kZoomTarget = 16;  // milliseconds per step, the slowest
+
+void ZoomStep(benchmark::State& state) {
+    SilentDialogs dialogs;
+    std::unique_ptr<tolvika::Controller> window = lifeTolvika(dialogs, QSize(kColumns, kRows));
+    {
+        QuietStdout quiet;
+        QuietStdout quietErrors(STDERR_FILENO);
+        window->clickBtnStart();
+    }
+    window::ImageView& view = *window->latticeView();
+    if (view.image().size() != QSize(kColumns, kRows)) {
+        state.SkipWithError("the window did not start a 1920x1080 lattice");
+        return;
+    }
+    PaintCounter paints;
+    view.installEventFilter(&paints);
+    const QPointF at(kColumns * 0.37, kRows * 0.61);
+    int notch = 1;
+    double slowest = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120 * notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &wheel);
+        view.repaint();
+        slowest = std::max(slowest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        if (view.zoom().scale() >= view.zoom().largestScale()) notch = -1;
+        if (view.zoom().scale() <= 1) notch = 1;
+    }
+    state.counters["slowest_ms"] = slowest;
+    if (paints.count < state.iterations()) state.SkipWithError("the view was not repainted on every step");
+}
+BENCHMARK(ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kWarmUpSeconds)->Repetitions(kRepetitions);
+
 // ---- The window's answer while it runs ----------------------------------------------------
 // A probe timer in the window's thread is due every few milliseconds; how late it comes is how
 // long a click or a key would have waited. Measured over a run at a given speed: Fastest, or the
@@ -174,25 +235,6 @@ struct LatticeCase {
     int side;
     int speed;       // the speed slider's position: 0 is Fastest
 };
-
-// Tolvika's window shown with its lattice window's picture at `view`, cells of 1 and Conway's
-// Life, before any Start.
-std::unique_ptr<tolvika::Controller> lifeTolvika(SilentDialogs& dialogs, QSize view) {
-    QuietStdout quiet;
-    QuietStdout quietErrors(STDERR_FILENO);
-    auto controller = std::make_unique<tolvika::Controller>(
-        dialogs, window::Environment{QSize(kColumns, kRows), QStringLiteral("/nowhere")});
-    controller->show();
-    QWidget* lattice = controller->latticeWindow();
-    lattice->show();
-    lattice->resize(view);
-    lattice->layout()->activate();
-    QCoreApplication::processEvents();
-    controller->findChild<QSlider*>(QStringLiteral("sliderCellSize"))->setValue(1);
-    controller->findChild<QLineEdit*>(QStringLiteral("txtBorn"))->setText(QStringLiteral("3"));
-    controller->findChild<QLineEdit*>(QStringLiteral("txtSurvivors"))->setText(QStringLiteral("23"));
-    return controller;
-}
 
 // The figure the window's speed label shows ("1234.5 steps/s"); 0 before one is measured.
 double shownStepsPerSecond(const QWidget& window) {
@@ -331,6 +373,11 @@ void bench::printSummary(const bench::SummaryReporter& reporter) {
                     "(%.2f ms; target <= %.0fx, %s)\n",
                     kRepetitions, kWarmUpSeconds, kColumns, kRows, *tick * 1e3, *tick / *drawer, *drawer * 1e3,
                     kTickRatio, bench::verdict(*tick / *drawer <= kTickRatio));
+    if (const std::optional<double> zoom = reporter.seconds("ZoomStep"))
+        std::printf("  Zoom step on a 1920x1080 view (wheel notch to the new picture painted, 1:1 to 32:1 and back): "
+                    "%.2f ms each, the slowest %.2f ms (target <= %.0f ms, %s)\n",
+                    *zoom * 1e3, *reporter.figure("ZoomStep", "slowest_ms"), kZoomTarget,
+                    bench::verdict(*reporter.figure("ZoomStep", "slowest_ms") <= kZoomTarget));
     const struct {
         const char* name;
         const char* what;
