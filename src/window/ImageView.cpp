@@ -58,12 +58,17 @@ void ImageView::zoomMoved() {
     }
 }
 
+namespace {
+
+QPoint floored(QPointF at) { return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))}; }
+
+}  // namespace
+
 std::optional<QPoint> ImageView::imagePixelAt(QPointF at) const {
     for (int k = 0; k < panels(); ++k) {
         const QRect area = panel(k);
-        if (sideBySide_ && !area.contains(at.toPoint())) continue;
-        const QPointF in = zoom_.pictureAt(at - area.topLeft());
-        const QPoint pixel(static_cast<int>(std::floor(in.x())), static_cast<int>(std::floor(in.y())));
+        if (sideBySide_ && !area.contains(floored(at))) continue;
+        const QPoint pixel = floored(zoom_.pictureAt(at - area.topLeft()));
         // One picture alone keeps pixels beside it, so that a drag leaving it paints up to its edge.
         if (!sideBySide_) return pixel;
         if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= area.width() || pixel.y() >= area.height()) return std::nullopt;
@@ -132,9 +137,9 @@ void ImageView::wheelEvent(QWheelEvent* event) {
     const int steps = wheelTurned_ / 120;
     wheelTurned_ -= steps * 120;
     if (steps == 0) return;
+    // Compared, about the same point of both pictures: that of the half the pointer is in.
     const QPointF at = event->position();
-    int k = 0;
-    while (sideBySide_ && k + 1 < panels() && !panel(k).contains(at.toPoint())) ++k;
+    const int k = sideBySide_ && at.x() >= panel(1).left() ? 1 : 0;
     zoom_.zoomAbout(at - panel(k).topLeft(), steps);
     zoomMoved();
 }

@@ -215,10 +215,10 @@ bool SimulatorController::lendForStep(bool batch) {
     if (batch)
         tick = [lent, this] {
             const auto until = std::chrono::steady_clock::now() + kFastestBatch;
-            LatticeRun::Batch batch = lent->stepWhile(
+            LatticeRun::Batch made = lent->stepWhile(
                 [&] { return !ticks_.stopRequested() && std::chrono::steady_clock::now() < until; });
-            lentSteps_ = batch.steps;
-            return std::move(batch.picture);
+            lentSteps_ = made.steps;
+            return std::move(made.picture);
         };
     [[maybe_unused]] const bool started = ticks_.start(std::move(tick));
     assert(started);
