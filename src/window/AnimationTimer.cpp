@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace window {
 
 AnimationTimer::AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void(Tick)> tick)
@@ -12,12 +14,19 @@ AnimationTimer::AnimationTimer(QObject* owner, QLabel* speedLabel, std::function
 }
 
 int AnimationTimer::periodFor(int tenths) {
-    // A period of 0 would tick as fast as the loop turns; a short one keeps the window alive.
+    // At Fastest a tick lasts about a screen refresh; the timer only lends the run again when a
+    // tick ends early. A period of 0 would spin the event loop meanwhile.
     return tenths > 0 ? tenths * 100 : 10;
 }
 
+QString AnimationTimer::speedName(int tenths) {
+    return tenths == kFastest ? QStringLiteral("Fastest") : QString::number(tenths);
+}
+
 void AnimationTimer::start(int tenths, bool measured) {
-    ticks_ = 0;
+    tenths_ = tenths;
+    counting_ = false;
+    steps_ = 0;
     stepsPerSecond_ = 0;
     measured_ = measured;
     timer_->start(periodFor(tenths));
@@ -32,16 +41,20 @@ void AnimationTimer::stop() {
 
 bool AnimationTimer::isActive() const { return timer_->isActive(); }
 
-void AnimationTimer::count() {
-    if (ticks_ == 0) clock_.start();
-    ++ticks_;
+void AnimationTimer::count(int steps) {
+    // The clock starts at the first tick shown; the steps of that tick were made before it.
+    if (!std::exchange(counting_, true)) {
+        clock_.start();
+        return;
+    }
+    steps_ += steps;
     const qint64 elapsed = clock_.elapsed();
     // A figure over a second or more of ticks: steady enough to read.
     if (elapsed < 1000) return;
-    stepsPerSecond_ = (ticks_ - 1) * 1000.0 / static_cast<double>(elapsed);
+    stepsPerSecond_ = static_cast<double>(steps_) * 1000.0 / static_cast<double>(elapsed);
     speedLabel_->setText(speedText());
     clock_.start();
-    ticks_ = 1;
+    steps_ = 0;
 }
 
 QString AnimationTimer::speedText() const {

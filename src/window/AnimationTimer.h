@@ -22,8 +22,14 @@ public:
     /// a period while it runs; the measured speed shows in `speedLabel`, and nothing when stopped.
     AnimationTimer(QObject* owner, QLabel* speedLabel, std::function<void(Tick)> tick);
 
+    /// The speed slider's leftmost position: each tick steps for about a screen refresh, as
+    /// fast as the lattice goes, and shows only its last step.
+    static constexpr int kFastest = 0;
+
     /// Milliseconds between ticks for the speed slider at `tenths` tenths of a second.
     static int periodFor(int tenths);
+    /// The speed field's text for the slider at `tenths`: the tenths, or "Fastest".
+    static QString speedName(int tenths);
 
     /// Starts anew with the period for `tenths` and ticks once at once, so the first step shows
     /// without waiting a period. Without `measured` (nothing to step, no lattice yet) the speed
@@ -32,9 +38,12 @@ public:
     /// Stops; no tick follows, not even one already due.
     void stop();
     bool isActive() const;
+    /// Whether the animation runs at Fastest (see kFastest).
+    bool fastest() const { return isActive() && tenths_ == kFastest; }
 
-    /// Counts one tick of the running animation towards the measured speed.
-    void count();
+    /// Counts one tick of the running animation, which made `steps` steps, towards the measured
+    /// speed.
+    void count(int steps = 1);
     /// "12.3 steps/s" once a second of ticks is measured, "… steps/s" before; nothing when stopped
     /// or not measured.
     QString speedText() const;
@@ -43,8 +52,10 @@ private:
     QTimer* timer_;
     QLabel* speedLabel_;
     std::function<void(Tick)> tick_;
-    QElapsedTimer clock_;  // since the first tick counted in `ticks_`
-    int ticks_ = 0;
+    QElapsedTimer clock_;  // since the first tick counted, or since the last figure
+    bool counting_ = false;
+    qint64 steps_ = 0;     // made by the ticks counted since then
+    int tenths_ = 1;
     double stepsPerSecond_ = 0;
     bool measured_ = false;
 };

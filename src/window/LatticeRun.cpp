@@ -11,6 +11,21 @@ QImage LatticeRun::step() {
     return stepped();
 }
 
+LatticeRun::Batch LatticeRun::stepWhile(const std::function<bool()>& goOn) {
+    const bool isometric = session().view() == session::View::Isometric;
+    // Nothing to step, or no stack to lay the steps on: one tick, as step() makes it.
+    if (!session().hasLattice() || (isometric && !hasStack(0))) return {step(), 0};
+    int steps = 0;
+    QImage picture;
+    do {
+        session().advance();
+        ++steps;
+        if (isometric) picture = stepped();
+    } while (goOn());
+    if (!isometric) picture = flat();
+    return {std::move(picture), steps};
+}
+
 QImage LatticeRun::stepped() {
     if (session().view() == session::View::Isometric) return ofSides([this](int side) { return nextSide(side); });
     return flat();

@@ -30,6 +30,14 @@ public:
 
     /// One step of every side with its picture: Step's and the animation's.
     QImage step();
+    /// Steps of every side, at least one, for as long as `goOn()` holds after each: the fastest
+    /// animation's batch. Flat, only the last step is drawn; an isometric stack lays every step
+    /// on the one before, so each is drawn. Answers the last picture and the steps made.
+    struct Batch {
+        QImage picture;
+        int steps = 0;
+    };
+    Batch stepWhile(const std::function<bool()>& goOn);
     /// The pictures of the step just made: flat, or the next of each isometric stack.
     QImage stepped();
     /// The flat pictures of the lattices as they stand.

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -111,6 +112,7 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
     latticeView_ = new ImageView(latticeWindow_.get());
     // Lattice pictures paint every pixel in colours the colour wells give, which are opaque.
     latticeView_->setOpaqueImages(true);
+    latticeView_->setZoomable(true);
     layout->addWidget(latticeView_);
     latticeWindow_->resize(480, 360);
 
@@ -118,6 +120,12 @@ SimulatorController::SimulatorController(desktop::UserDialogs& dialogs, const En
             [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, false); });
     connect(latticeView_, &ImageView::pointerDragged, this,
             [this](QPoint pixel, Qt::MouseButton button) { pointerOnLattice(pixel, button, true); });
+    // The title says the zoom, when there is one; the variant names the window.
+    connect(latticeView_, &ImageView::zoomChanged, this, [this](double scale) {
+        const QString title = latticeWindow_->windowTitle().section(QStringLiteral(" \u2014 "), 0, 0);
+        latticeWindow_->setWindowTitle(scale == 1 ? title
+                                                  : QStringLiteral("%1 \u2014 zoom %2%").arg(title).arg(std::round(scale * 100)));
+    });
     auto* drops = new FileDrops(
         [this](const QString& path) {
             if (!refusedWhileRecording(path)) loadFile(path);
@@ -290,7 +298,7 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
         {c.btnBack, QKeySequence(Qt::Key_Backspace), QStringLiteral("One step back"), true},
         {c.btnStart, QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Start a new lattice"), true},
         {c.btnClear, QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("Clear the lattice"), true},
-        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step"), true},
+        {c.btnFaster, QKeySequence(Qt::Key_Plus), QStringLiteral("Faster: a tenth of a second less per step, down to Fastest"), true},
         {c.btnSlower, QKeySequence(Qt::Key_Minus), QStringLiteral("Slower: a tenth of a second more per step"), true},
     };
     for (const auto& k : keys) {

@@ -189,8 +189,9 @@ private:
     void tick(AnimationTimer::Tick tick);
     /// Shows a stepped lattice's picture and counters, and counts the tick of a running animation.
     void showEvolution(const QImage& picture, const std::string& failure = {});
-    /// Lends the run to the worker for one step; false while a step is in flight.
-    bool lendForStep();
+    /// Lends the run to the worker for one step, or with `batch` for Fastest's batch of steps
+    /// (LatticeRun::stepWhile); false while a tick is in flight.
+    bool lendForStep(bool batch);
     /// Lends the run for `work`, done as long work (runLongWork) under `text`.
     WorkOutcome lendForWork(const QString& text, bool cancellable,
                             const std::function<void(LatticeRun&, WorkProgress&)>& work);
@@ -263,6 +264,8 @@ private:
     // The run, or none while it is lent to the worker for a step (then `lent_` keeps it).
     std::unique_ptr<LatticeRun> run_;
     std::unique_ptr<LatticeRun> lent_;
+    // The steps the tick in flight made: written on the worker, read once its picture is shown.
+    int lentSteps_ = 1;
     int typeOfMedium_ = 0;
     bool useInputFile_ = false;
     bool overran_ = false;

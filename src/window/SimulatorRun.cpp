@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cassert>
+#include <chrono>
 #include <utility>
 
 namespace window {
@@ -113,7 +114,7 @@ void SimulatorController::clickClear() {
 }
 
 void SimulatorController::speedChanged() {
-    controls_.txtSpeed->setText(QString::number(controls_.sliderSpeed->value()));
+    controls_.txtSpeed->setText(AnimationTimer::speedName(controls_.sliderSpeed->value()));
     if (!isAnimating(state())) return;
     animation_->stop();
     animation_->start(controls_.sliderSpeed->value(), hasLattice());
@@ -197,11 +198,29 @@ WorkOutcome SimulatorController::readingFiles(const QString& text, const std::fu
     return outcome;
 }
 
-bool SimulatorController::lendForStep() {
+namespace {
+
+// A Fastest tick steps for about one screen refresh, so that the window shows at most one
+// picture per refresh; any action of the window ends it after the step under way.
+constexpr std::chrono::milliseconds kFastestBatch{16};
+
+}  // namespace
+
+bool SimulatorController::lendForStep(bool batch) {
     if (ticks_.inFlight()) return false;
     LatticeRun* lent = run_.get();
     assert(lent && "a step is lent only the run the window holds");
-    [[maybe_unused]] const bool started = ticks_.start([lent] { return lent->step(); });
+    lentSteps_ = 1;
+    TickWorker::Tick tick = [lent] { return lent->step(); };
+    if (batch)
+        tick = [lent, this] {
+            const auto until = std::chrono::steady_clock::now() + kFastestBatch;
+            LatticeRun::Batch made = lent->stepWhile(
+                [&] { return !ticks_.stopRequested() && std::chrono::steady_clock::now() < until; });
+            lentSteps_ = made.steps;
+            return std::move(made.picture);
+        };
+    [[maybe_unused]] const bool started = ticks_.start(std::move(tick));
     assert(started);
     lent_ = std::move(run_);
     return true;
@@ -217,7 +236,7 @@ void SimulatorController::tick(AnimationTimer::Tick kind) {
     // next one then starts once that one is shown, so a lattice slower than the period steps
     // as fast as it can, as it did when it stepped in the window's thread.
     // Long work holds the run: its ticks wait, as those of a lattice slower than the period do.
-    if (busy_ || !lendForStep()) overran_ = true;
+    if (busy_ || !lendForStep(animation_->fastest())) overran_ = true;
 }
 
 void SimulatorController::showEvolution(const QImage& picture, const std::string& failure) {
@@ -232,7 +251,7 @@ void SimulatorController::showEvolution(const QImage& picture, const std::string
     showCounters();
     offerBack();
     if (!animation_->isActive()) return;
-    animation_->count();
+    animation_->count(std::exchange(lentSteps_, 1));
     // Started from the event loop, never from inside an action that waits for this tick.
     if (std::exchange(overran_, false))
         QTimer::singleShot(0, this, [this] {

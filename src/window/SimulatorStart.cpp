@@ -40,6 +40,8 @@ void SimulatorController::beginStart(bool fromFile, std::optional<unsigned> seed
     // A refused Start leaves the lattices as they were, compared or not.
     if (!startLattices(fromFile, seed, seedFromField)) return;
     controls_.btnSameStart->setEnabled(session().canStartAgain());
+    // The zoom bounds follow the pictures: the cells of a flat start, the pixels of a 3D one.
+    latticeView_->setPictureLayout(comparing(), enable3D() ? 1 : run().cellSize());
     enter(RunState::Ready);
     showCounters();
     revealLattice();
@@ -292,7 +294,7 @@ void SimulatorController::clickExportAnimation() {
 }
 
 std::optional<QImage> SimulatorController::stepWhileAnswering() {
-    [[maybe_unused]] const bool started = lendForStep();
+    [[maybe_unused]] const bool started = lendForStep(false);
     assert(started && "a recording steps only after the tick before was shown");
     if (!ticks_.waitShown()) return std::nullopt;
     return latticeView_->image();

@@ -33,6 +33,7 @@ bool TickWorker::start(Tick tick) {
         std::lock_guard lock(mutex_);
         next_ = std::move(tick);
     }
+    stopRequested_ = false;
     inFlight_ = true;
     wake_.notify_one();
     return true;
@@ -68,6 +69,7 @@ void TickWorker::landed() {
 }
 
 void TickWorker::awaitOutcome(QImage& picture, std::string& failure) {
+    stopRequested_ = true;
     {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return done_; });

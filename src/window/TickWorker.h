@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -48,6 +49,10 @@ public:
     bool waitShown();
     /// Whether a tick was started and its picture not yet shown.
     bool inFlight() const { return inFlight_; }
+    /// Whether the window waits for the tick in flight (`finish`, `abandon`): a tick that makes
+    /// many steps asks it after each and ends there, so that the window never waits long. Safe to
+    /// ask from the worker's thread.
+    bool stopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
 
 private:
     void work();
@@ -71,6 +76,7 @@ private:
     QImage picture_;
     std::string failure_;
     bool quit_ = false;
+    std::atomic<bool> stopRequested_ = false;
     // The window's thread only.
     bool inFlight_ = false;
     QEventLoop* waiting_ = nullptr;  // the loop of `waitShown`, ended once the tick is shown

@@ -4,16 +4,38 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
 TEST(AnimationTimer, PeriodIsTenthsOfASecondAndNeverZero) {
-    struct Case { int tenths, milliseconds; };
-    for (const Case c : {Case{1, 100}, Case{5, 500}, Case{20, 2000}, Case{0, 10}}) {
+    struct Case { int tenths, milliseconds; const char* name; };
+    for (const Case c : {Case{1, 100, "1"}, Case{5, 500, "5"}, Case{20, 2000, "20"}, Case{0, 10, "Fastest"}}) {
         SCOPED_TRACE(c.tenths);
         EXPECT_EQ(window::AnimationTimer::periodFor(c.tenths), c.milliseconds);
+        EXPECT_EQ(window::AnimationTimer::speedName(c.tenths), c.name);
     }
+}
+
+// At Fastest one tick makes many steps: the speed shown counts the steps, not the pictures.
+TEST(AnimationTimer, TheSpeedCountsStepsOfTicksAfterTheFirst) {
+    QObject owner;
+    QLabel speed;
+    window::AnimationTimer animation(&owner, &speed, [](window::AnimationTimer::Tick) {});
+    animation.start(window::AnimationTimer::kFastest);
+    EXPECT_TRUE(animation.fastest());
+    animation.count(1000);  // made before the clock started: not counted
+    QThread::msleep(1000);
+    animation.count(3000);
+    bool number = false;
+    const double shown = speed.text().section(QLatin1Char(' '), 0, 0).toDouble(&number);
+    ASSERT_TRUE(number) << speed.text().toStdString();
+    // Over a second or a little more: at most 3000, and far above the two ticks counted.
+    EXPECT_LE(shown, 3000.0);
+    EXPECT_GT(shown, 1000.0);
+    animation.start(1);
+    EXPECT_FALSE(animation.fastest());
 }
 
 TEST(AnimationTimer, StartTicksAtOnceAndStopEndsTheTicksAndTheSpeed) {
