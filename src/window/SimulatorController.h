@@ -264,8 +264,8 @@ private:
     // The run, or none while it is lent to the worker for a step (then `lent_` keeps it).
     std::unique_ptr<LatticeRun> run_;
     std::unique_ptr<LatticeRun> lent_;
-    // The steps the tick in flight made: written on the worker, read once its picture is shown.
-    int lentSteps_ = 1;
+    // The step count the run was lent at for a tick, until that tick is shown.
+    std::optional<int> lentFrom_;
     int typeOfMedium_ = 0;
     bool useInputFile_ = false;
     bool overran_ = false;

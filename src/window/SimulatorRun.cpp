@@ -210,14 +210,15 @@ bool SimulatorController::lendForStep(bool batch) {
     if (ticks_.inFlight()) return false;
     LatticeRun* lent = run_.get();
     assert(lent && "a step is lent only the run the window holds");
-    lentSteps_ = 1;
+    // The steps a tick made are counted from the step count it comes back with: the worker
+    // writes nothing of the window's.
+    lentFrom_ = lent->session().step();
     TickWorker::Tick tick = [lent] { return lent->step(); };
     if (batch)
-        tick = [lent, this] {
+        tick = [lent, worker = &ticks_] {
             const auto until = std::chrono::steady_clock::now() + kFastestBatch;
             LatticeRun::Batch made = lent->stepWhile(
-                [&] { return !ticks_.stopRequested() && std::chrono::steady_clock::now() < until; });
-            lentSteps_ = made.steps;
+                [&] { return !worker->stopRequested() && std::chrono::steady_clock::now() < until; });
             return std::move(made.picture);
         };
     [[maybe_unused]] const bool started = ticks_.start(std::move(tick));
@@ -251,7 +252,8 @@ void SimulatorController::showEvolution(const QImage& picture, const std::string
     showCounters();
     offerBack();
     if (!animation_->isActive()) return;
-    animation_->count(std::exchange(lentSteps_, 1));
+    const std::optional<int> from = std::exchange(lentFrom_, std::nullopt);
+    animation_->count(from ? session().step() - *from : 1);
     // Started from the event loop, never from inside an action that waits for this tick.
     if (std::exchange(overran_, false))
         QTimer::singleShot(0, this, [this] {
