@@ -37,6 +37,11 @@ struct StartRecord {
     std::string compared;  ///< the second medium's settings then, when comparing
 };
 
+/// The most pictures a run's population history keeps: about 1.2 GB of lists for an excitable
+/// side, 400 MB for a Life-like one. At the fastest speed a small lattice makes millions of
+/// steps a second, and memory would otherwise run out in minutes.
+inline constexpr std::size_t kMostHistory = 50'000'000;
+
 /// One run of either automaton, as Session<A> keeps it.
 class RunSession {
 public:
@@ -59,6 +64,9 @@ public:
     virtual const std::optional<StartRecord>& lastStart() const = 0;
     virtual bool canStartAgain() const = 0;
 
+    /// Whether the population history holds as many pictures as a run keeps (kMostHistory):
+    /// a run goes no further, since every step adds to it.
+    virtual bool historyFull() const = 0;
     virtual void advance() = 0;
     virtual void clear() = 0;
     virtual bool setCell(int column, int row, int state) = 0;

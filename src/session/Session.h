@@ -269,13 +269,18 @@ public:
         r.truncateDamage(simulation(0).history(0).size());
     }
 
+    bool historyFull() const override { return simulation(0).history(0).size() >= mostHistory_; }
+    /// A smaller bound than kMostHistory, for tests that fill the history.
+    void setMostHistory(std::size_t pictures) { mostHistory_ = pictures; }
+
     /// Steps `steps` times, the first `undrawn` of them without asking for a picture and each
-    /// later one followed by `drawn()`; `poll` may stop it after any whole step. Answers the
-    /// steps made.
+    /// later one followed by `drawn()`; `poll` may stop it after any whole step, and it stops
+    /// when the history is full. Answers the steps made.
+
     int run(int steps, int undrawn, Poll& poll, const std::function<void()>& drawn) override {
         int made = 0;
         for (; made < steps; ++made) {
-            if (poll.stopAfter(made, steps)) break;
+            if (poll.stopAfter(made, steps) || historyFull()) break;
             advance();
             if (made >= undrawn) drawn();
         }
@@ -389,6 +394,7 @@ private:
     std::array<simulation::RepeatDetector<A>, Run::kSides> repeats_;
     bool watchingRepeats_ = false;
     bool rewatch_ = true;
+    std::size_t mostHistory_ = kMostHistory;
 };
 
 }  // namespace session

@@ -21,7 +21,7 @@ LatticeRun::Batch LatticeRun::stepWhile(const std::function<bool()>& goOn) {
         session().advance();
         ++steps;
         if (isometric) picture = stepped();
-    } while (goOn());
+    } while (goOn() && !session().historyFull());
     if (!isometric) picture = flat();
     return {std::move(picture), steps};
 }

@@ -224,6 +224,8 @@ private:
     void showRepeats();
     std::vector<std::string> patternComments() const override;
     void refreshPlot();
+    /// Says that the run stopped because its population history is full (kMostHistory).
+    void alertHistoryFull();
     /// Back is offered while the lattice stands still at a step after the earliest it can reach.
     void offerBack();
     /// Every lattice back at `target` (from earliestBack() on), as it was: answers its picture.

@@ -171,6 +171,8 @@ void SimulatorController::goToStep() {
         });
     if (!jump.failure.empty())
         alert(QStringLiteral("The lattice could not be run to step %1.").arg(*target), jump.failure);
+    else if (!jump.cancelled && session().step() < *target && session().historyFull())
+        alertHistoryFull();
     latticeView_->setImage(picture);
     showCounters();
     refreshPlot();
@@ -254,11 +256,23 @@ void SimulatorController::showEvolution(const QImage& picture, const std::string
     if (!animation_->isActive()) return;
     const std::optional<int> from = std::exchange(lentFrom_, std::nullopt);
     animation_->count(from ? session().step() - *from : 1);
+    if (session().historyFull()) {
+        enter(RunState::Ready);
+        refreshPlot();
+        alertHistoryFull();
+        return;
+    }
     // Started from the event loop, never from inside an action that waits for this tick.
     if (std::exchange(overran_, false))
         QTimer::singleShot(0, this, [this] {
             if (animation_->isActive()) tick(AnimationTimer::Tick::Due);
         });
+}
+
+void SimulatorController::alertHistoryFull() {
+    alert(QStringLiteral("The run stopped at step %1.").arg(session().step()),
+          "Its population history holds " + std::to_string(session::kMostHistory) +
+              " pictures, the most a run keeps. Start or Clear begins a new history.");
 }
 
 void SimulatorController::refreshPlot() {

@@ -167,3 +167,28 @@ TYPED_TEST(GoingBack, GoToStepRunsWholeStepsUntilThePollStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run goes no further than its history keeps pictures: Go to step stops there, and so does
+// any later jump until a new start begins a new history.
+TYPED_TEST(GoingBack, ARunStopsWhereItsHistoryIsFull) {
+    typename TestFixture::Session& s = this->session_;
+    s.setMostHistory(12);
+    this->startRandom(s, this->compared(), 11, 9, 8u);
+    EXPECT_FALSE(s.historyFull());
+    StopAt never(-1);
+    int made = 0;
+    testing_support::traceOf([&] { made = s.run(100, 0, never, [] {}); });
+    EXPECT_EQ(made, 11);  // the start's entry and eleven steps
+    EXPECT_EQ(s.step(), 11);
+    EXPECT_TRUE(s.historyFull());
+    for (int side = 0; side < 2; ++side) EXPECT_EQ(s.simulation(side).history(0).size(), 12u);
+    EXPECT_EQ(s.damage().size(), 12u);
+    testing_support::traceOf([&] { made = s.run(5, 0, never, [] {}); });
+    EXPECT_EQ(made, 0);
+    this->startRandom(s, this->single(), 11, 9, 8u);
+    EXPECT_FALSE(s.historyFull());
+}
+
+}  // namespace

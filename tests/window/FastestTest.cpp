@@ -112,3 +112,22 @@ TYPED_TEST(Fastest, ShowsTheLastStepOfManyAndEndsWhereAsManySingleStepsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Fastest batch ends where the history is full, however long it may still go on: the window
+// then stops the run rather than fill the memory.
+TEST(FastestBatch, EndsWhereTheHistoryIsFull) {
+    window::RunOf<tolvika::Traits> run;
+    run.typed().setMostHistory(20);
+    const simulation::SideMedium<simulation::LifeLike> life{false, 1, 0, {"3", "23"}};
+    traceOf([&] { run.typed().startRandom({session::View::Flat, false, {life, life}, {0.5, 0.5}}, 12, 10, 3u); });
+    window::LatticeRun::Batch batch;
+    traceOf([&] { batch = run.stepWhile([] { return true; }); });
+    EXPECT_EQ(batch.steps, 19);
+    EXPECT_TRUE(run.session().historyFull());
+    EXPECT_EQ(run.session().step(), 19);
+    EXPECT_FALSE(batch.picture.isNull());
+}
+
+}  // namespace
