@@ -31,6 +31,8 @@ struct Excitable {
         lattice.setTheta1(rule.theta1);
         lattice.setTheta2(rule.theta2);
     }
+    /// What of the rule a step reads, to tell whether a new rule changes the steps.
+    static std::array<int, 2> ruleOf(const excitable::Lattice& lattice) { return {lattice.theta1(), lattice.theta2()}; }
     static void randomFill(excitable::Lattice& lattice, const std::array<double, 3>& d) { lattice.setRandomCondition(d[0], d[1], d[2]); }
 };
 
@@ -50,6 +52,15 @@ struct LifeLike {
     static constexpr CallOrder kDefaultOrder{TypeOnSwitch::BeforeCarry, true};
 
     static void applyRule(lifelike::LatticeLife& lattice, const Rule& rule) { lattice.setupRule(rule.birth, rule.survival); }
+    /// What of the rule a step reads (texts that differ can give the same tables).
+    static std::array<bool, 18> ruleOf(const lifelike::LatticeLife& lattice) {
+        std::array<bool, 18> tables{};
+        for (int n = 0; n <= 8; ++n) {
+            tables[static_cast<std::size_t>(n)] = lattice.born(n);
+            tables[static_cast<std::size_t>(9 + n)] = lattice.survives(n);
+        }
+        return tables;
+    }
     static void randomFill(lifelike::LatticeLife& lattice, const std::array<double, 2>& d) { lattice.setRandomCondition(d[0], d[1]); }
 };
 

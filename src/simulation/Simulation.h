@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace simulation {
@@ -175,21 +176,27 @@ public:
 
     /// Makes the plain lattice active with `rule`, carrying the cells over from the memory
     /// lattice when that was active. The plain lattice's counters follow at its next step.
+    /// Back's copies stay when the switch leaves the medium as it was (Run and Play apply the
+    /// panel again before each run).
     void switchToPlain(const Rule& rule) {
-        forgetSteps();
+        settle();
+        const auto before = medium();
         if (latticeType_ != kPlain) {
             plain_.setDimensions(memory_.getRing(), memory_.getLines());
             plain_.changeSpace(memory_.evolutionSpace());
         }
         A::applyRule(plain_, rule);
         latticeType_ = kPlain;
+        if (medium() != before) forgetSteps();
     }
 
     /// Makes the memory lattice active with `rule`, depth `tau` and `functionType`, carrying the
     /// cells over from the plain lattice when that was active; the memory then starts from those
-    /// cells, so the first step with memory sees them rather than an empty history.
+    /// cells, so the first step with memory sees them rather than an empty history. Back's
+    /// copies stay as for switchToPlain.
     void switchToMemory(const Rule& rule, int tau, int functionType) {
-        forgetSteps();
+        settle();
+        const auto before = medium();
         if (order_.typeOnSwitch == TypeOnSwitch::BeforeCarry) memory_.setFunctionType(functionType);
         if (latticeType_ == kPlain) {
             memory_.setDimensions(plain_.getRing(), plain_.getLines(), tau);
@@ -201,6 +208,7 @@ public:
         memory_.changeTau(tau);
         A::applyRule(memory_, rule);
         if (order_.typeOnSwitch == TypeOnSwitch::Last) memory_.setFunctionType(functionType);
+        if (medium() != before) forgetSteps();
     }
 
     /// Makes the plain lattice active with a new rule; its cells are not carried over.
@@ -279,7 +287,8 @@ public:
     // Back restores an earlier step from a copy of the lattice kept every few steps (a
     // keyframe) and steps again from there to the step asked for: the steps are deterministic,
     // so a step costs no copy of its own. Anything but a step (a start, an edit, a new rule or
-    // medium) starts the keyframes afresh, and Back goes no further back than that.
+    // medium, not the same one applied again) starts the keyframes afresh, and Back goes no
+    // further back than that.
 
     /// Keeps copies for Back within `bytes` in all, spaced so that they reach about `steps`
     /// steps back, or none with `bytes` 0.
@@ -379,6 +388,15 @@ private:
         }
         keyframes_.push_back(std::move(frame));
         sinceKeyframe_ = 0;
+    }
+
+    // What a step reads besides the cells (and with memory, its history and step count): which
+    // lattice steps, its rule, and the memory's depth and choice.
+    auto medium() const {
+        const bool memory = latticeType_ != kPlain;
+        return std::tuple(latticeType_, A::ruleOf(activeBytes()), memory ? memory_.getTau() : 0,
+                          memory ? memory_.functionType() : 0, memory ? memory_.choiceType() : 0,
+                          memory && memory_.choiceFitsHistory(), memory ? memory_.times() : 0);
     }
 
     // Called before anything but a step changes the lattice, which then reads its bytes.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,57 @@ TYPED_TEST(GoingBack, ComparedSidesShareTheBudgetOfCopies) {
     EXPECT_EQ(s.earliestBack(), 0) << "a run alone has the whole budget";
     EXPECT_GT(s.simulation(0).backBytes(), budget / 2) << "a lattice whose copy needs more than half the budget";
     EXPECT_LE(s.simulation(0).backBytes(), budget);
+}
+
+// Run and Play apply the panel's medium again before they step. The same medium leaves the
+// steps as they were, so Back reaches across the run to the start and steps on from there as a
+// run that never went back; another medium starts Back's copies afresh.
+TYPED_TEST(GoingBack, BackReachesAcrossARunInTheSameMedium) {
+    using Session = typename TestFixture::Session;
+    auto otherRule = [](auto m) {
+        if constexpr (std::is_same_v<TypeParam, simulation::Excitable>)
+            m.rule.theta2 += 1;
+        else
+            m.rule.survival = "3";
+        return m;
+    };
+    const struct {
+        const char* name;
+        typename TestFixture::Medium started, applied;
+        bool reaches;
+    } cases[] = {
+        {"plain again", this->plain(), this->plain(), true},
+        {"the same memory again", this->memory(3, 1), this->memory(3, 1), true},
+        {"plain with another rule", this->plain(), otherRule(this->plain()), false},
+        {"plain to memory", this->plain(), this->memory(3, 1), false},
+        {"memory to plain", this->memory(3, 1), this->plain(), false},
+        {"another depth", this->memory(3, 1), this->memory(4, 1), false},
+        {"another function type", this->memory(3, 1), this->memory(3, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s{TestFixture::T::kFlat, TestFixture::T::kIsometric};
+        this->startRandom(s, this->single(c.started), 12, 10, 5u);
+        this->advance(s, 5);
+        testing_support::traceOf([&] { s.applyMedium(0, c.applied); });
+        if (!c.reaches) {
+            EXPECT_EQ(s.earliestBack(), -1);
+            continue;
+        }
+        this->advance(s, 10);
+        ASSERT_EQ(s.earliestBack(), 0);
+        EXPECT_TRUE(s.backOffered());
+
+        Session straight{TestFixture::T::kFlat, TestFixture::T::kIsometric};
+        this->startRandom(straight, this->single(c.started), 12, 10, 5u);
+        this->advance(straight, 15);
+        this->restoreTo(s, 2);
+        EXPECT_EQ(s.step(), 2);
+        EXPECT_EQ(s.simulation(0).history(0).size(), 3u);
+        this->advance(s, 13);
+        EXPECT_EQ(rowsOf(s.grid(0)), rowsOf(straight.grid(0)));
+        EXPECT_EQ(s.historyCsv(), straight.historyCsv());
+    }
 }
 
 // A poll that stops the run once `stopAt` steps are made, and remembers what it was asked.
