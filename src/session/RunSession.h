@@ -70,6 +70,8 @@ public:
     virtual void advance() = 0;
     virtual void clear() = 0;
     virtual bool setCell(int column, int row, int state) = 0;
+    /// After the cells of a pattern were set: see Session::patternPlaced.
+    virtual void patternPlaced() = 0;
     virtual int earliestBack() const = 0;
     virtual void restoreTo(int drawFrom) = 0;
     virtual int run(int steps, int undrawn, Poll& poll, const std::function<void()>& drawn) = 0;

@@ -235,6 +235,19 @@ public:
         rewatch_ = true;
     }
 
+    /// A pattern was placed with setCell. On a cleared lattice it is where the run starts: the
+    /// steps, the histories and the damage count from it, and the lattice stands ready to step.
+    /// Between the steps of a run it is an edit like any other.
+    void patternPlaced() override {
+        if (state_ != RunState::Idle || !hasLattice()) return;
+        Run& r = run();
+        for (int k = 0; k < r.sides(); ++k) r.side(k).restartSteps();
+        r.clearDamage();
+        r.recordDamage();
+        rewatch_ = true;
+        state_ = RunState::Ready;
+    }
+
     /// Sets a cell of every side between steps; false when no side changed.
     bool setCell(int column, int row, int state) override {
         bool edited = false;

@@ -98,7 +98,7 @@ void RlePatterns::importFile(const QString& path, RunState state, bool isometric
     for (int r = 0; r < cells.rows(); ++r)
         for (int c = 0; c < cells.columns(); ++c) host_.editActiveCell(left + c, top + r, cells[r][c]);
     if (!pattern->rule.empty()) host_.fillRuleFields(pattern->rule);
-    host_.showEdits();
+    host_.showPattern();
 }
 
 void RlePatterns::clickExport() {

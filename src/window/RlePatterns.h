@@ -23,8 +23,9 @@ public:
     virtual const automata::Grid& activeGrid() const = 0;
     /// Sets one cell of the active lattice between steps; false outside it.
     virtual bool editActiveCell(int column, int row, int state) = 0;
-    /// Shows edited cells: the flat picture as the lattice is now, and the counters.
-    virtual void showEdits() = 0;
+    /// Shows a pattern just placed with editActiveCell: the flat picture as the lattice is now,
+    /// the counters and the run controls (a cleared lattice starts from the pattern).
+    virtual void showPattern() = 0;
     /// 2 for Life-like patterns, 3 for the excitable medium's.
     virtual int rleStates() const = 0;
     /// Whether a pattern's non-empty `rule` can be taken here, or why not.

@@ -254,7 +254,9 @@ private:
     /// lattice that stands still, paints the cells it crosses (left: the chosen state, right:
     /// state 0).
     void pointerOnLattice(QPoint pixel, Qt::MouseButton button, bool drag);
-    void showEdits() override;
+    /// Shows painted cells: the flat picture as the lattice is now, and the counters.
+    void showEdits();
+    void showPattern() override;
     void alert(const QString& message, const std::string& reason = std::string());
 
     desktop::UserDialogs& dialogs_;

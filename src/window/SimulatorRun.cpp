@@ -323,6 +323,16 @@ void SimulatorController::showEdits() {
     offerBack();
 }
 
+void SimulatorController::showPattern() {
+    // On a cleared lattice the pattern starts the run, and a start takes the panel's medium:
+    // Step then steps it in the rule it brought into the fields.
+    if (state() == RunState::Idle)
+        for (int side = 0; side < session().sides(); ++side) applyPanel(side);
+    session().patternPlaced();
+    enter(session().state());
+    showEdits();
+}
+
 // ---- Compare ----------------------------------------------------------------------------
 
 bool SimulatorController::sideWithMemory(int side) const {

@@ -284,4 +284,43 @@ TYPED_TEST(Starts, ClearRestartsTheStepsTheHistoriesAndTheDamage) {
     EXPECT_EQ(s.damage().size(), 3u);
 }
 
+// A pattern placed on a cleared lattice is where the run now starts: step 0 and the first entry
+// of every history are the pattern, and the lattice can be stepped. Placed between steps of a
+// run, it is an edit like painting: the steps and the history go on.
+TYPED_TEST(Starts, APatternOnAClearedLatticeIsItsStepZero) {
+    std::size_t alive = 0;  // the history list of state 1
+    while (TypeParam::kRecorded[alive] != 1) ++alive;
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "between steps");
+        typename TestFixture::Session s{TestFixture::T::kFlat, TestFixture::T::kIsometric};
+        this->startRandom(s, this->compared(), 12, 10, 4u);
+        this->advance(s, 4);
+        if (cleared) {
+            s.clear();
+            s.enter(session::RunState::Idle);
+        }
+        const std::vector<double> before = s.simulation(0).history(alive);
+        for (int c = 4; c < 7; ++c) ASSERT_TRUE(s.setCell(c, 5, 1));
+        s.patternPlaced();
+        EXPECT_EQ(s.state(), session::RunState::Ready);
+        if (!cleared) {
+            EXPECT_EQ(s.step(), 4);
+            EXPECT_EQ(s.simulation(0).history(alive), before);
+            continue;
+        }
+        EXPECT_EQ(s.step(), 0);
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side);
+            EXPECT_EQ(rowsOf(s.grid(side))[5], "000011100000");
+            EXPECT_EQ(s.simulation(side).history(alive), std::vector<double>{3});
+        }
+        EXPECT_EQ(s.damage(), std::vector<double>{0});
+        EXPECT_TRUE(s.controls().step && s.controls().run);
+        this->advance(s, 1);
+        EXPECT_EQ(s.step(), 1);
+        EXPECT_EQ(s.simulation(0).history(alive).size(), 2u);
+        EXPECT_EQ(s.earliestBack(), 0) << "Back reaches the pattern";
+    }
+}
+
 }  // namespace

@@ -155,6 +155,9 @@ TEST(OpenFileTolvika, APatternLandsOnANewEmptyLatticeWithItsRule) {
     EXPECT_EQ(controller.findChild<QLineEdit*>("txtBorn")->text(), "36");
     EXPECT_EQ(controller.findChild<QLineEdit*>("txtCounterAlive")->text(), "5");
     EXPECT_FALSE(controller.findChild<QRadioButton*>("rdoFromFile")->isChecked());
+    // The pattern is step 0, and can be stepped from.
+    EXPECT_EQ(controller.flatSimulation().history(0), std::vector<double>{5});
+    EXPECT_TRUE(controller.findChild<QPushButton*>("btnStep")->isEnabled());
 
     // A window with a lattice takes the next pattern onto it, as Import RLE would.
     controller.openFile(qPath(folder.write("dot.rle", "x = 1, y = 1\no!\n")));

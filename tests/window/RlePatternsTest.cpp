@@ -35,7 +35,7 @@ public:
         ++edits;
         return true;
     }
-    void showEdits() override { ++shown; }
+    void showPattern() override { ++shown; }
     int rleStates() const override { return 2; }
     support::Result<> acceptsRleRule(const std::string& r) const override {
         if (r == refusedRule) return support::fail("no such rule here");

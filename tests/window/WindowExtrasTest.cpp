@@ -394,6 +394,26 @@ TEST_F(TolvikaExtras, AnImportedGliderSitsAtTheCentreAndItsRuleFillsTheFields) {
     EXPECT_EQ(text("txtSurvivors"), "23");
 }
 
+// A pattern imported onto a cleared lattice is where the run starts: Run, Step and Clear are
+// offered at once, step 0 of the history and the plot is the pattern, not the empty lattice, and
+// Step steps it in the rule it brought (a blinker under B3/S1 grows to four cells).
+TEST_F(TolvikaExtras, APatternOnAClearedLatticeStepsFromStepZero) {
+    click("btnStart");
+    click("btnStep");
+    click("btnStep");
+    click("btnClear");
+    importRle(folder.write("blinker.rle", "x = 3, y = 1, rule = B3/S1\n3o!\n"));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+    for (const char* button : {"btnRun", "btnStep", "btnClear", "btnStart"})
+        EXPECT_TRUE(control<QPushButton>(button)->isEnabled()) << button;
+    EXPECT_EQ(text("txtCounterTimes"), "0");
+    EXPECT_EQ(controller.flatSimulation().history(0), std::vector<double>{3});
+    click("btnStep");
+    EXPECT_EQ(text("txtCounterTimes"), "1");
+    EXPECT_EQ(controller.flatSimulation().history(0), (std::vector<double>{3, 4}));
+    EXPECT_TRUE(control<QPushButton>("btnBack")->isEnabled());
+}
+
 TEST_F(TolvikaExtras, ExportThenImportGivesTheLatticeBack) {
     type("txtBorn", "36");
     type("txtSurvivors", "125");
