@@ -329,6 +329,16 @@ bool SimulatorController::eventFilter(QObject* watched, QEvent* event) {
             setFocus(Qt::MouseFocusReason);
         return false;
     }
+    // A button's own shortcut clicks it only after 100 ms of pressed look, and drops every
+    // press meanwhile: a run key clicks at once, so that each press is one action.
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!button || button->window() != this || shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
+            return false;
+        if (button->isEnabled()) button->click();
+        return true;
+    }
     // Seen where the key first arrives, the focused control, before any parent (a group box
     // takes Space for itself) or a list's popup can swallow it.
     if (event->type() != QEvent::KeyPress || watched != keyTarget(watched) ||

@@ -1,5 +1,6 @@
 // What both windows offer beyond their design: painting cells, exports, RLE patterns, drops,
 // presets, keys and the measured speed.
+#include "EventLoopWait.h"
 #include "FakeDialogs.h"
 #include "window/RealSlider.h"
 #include "TestSupport.h"
@@ -625,6 +626,27 @@ TEST_F(QuendraExtras, KeysBelongToTheirButtonsAndSpeedButtonsStepTheSlider) {
     EXPECT_TRUE(measured->text().endsWith("steps/s")) << measured->text().toStdString();
     click("btnPause");
     EXPECT_TRUE(measured->text().isEmpty());
+}
+
+// Keys pressed faster than a button's pressed look lasts are each one action, none dropped.
+TEST_F(QuendraExtras, EveryPressOfARunKeyIsOneAction) {
+    controller.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller));
+    click("btnRandom");
+    for (int k = 0; k < 6; ++k) click("btnStep");
+    ASSERT_EQ(text("txtTimes"), "6");
+    traceOf([&] {
+        for (int k = 0; k < 4; ++k) QTest::keyClick(&controller, Qt::Key_Backspace);
+        EXPECT_TRUE(testing_support::waitFor([&] { return text("txtTimes") == "2"; }, 3000))
+            << text("txtTimes").toStdString();
+    });
+
+    QSlider* speed = control<QSlider>("sliderSpeed");
+    speed->setValue(10);
+    for (int k = 0; k < 3; ++k) QTest::keyClick(&controller, Qt::Key_Plus);
+    EXPECT_TRUE(testing_support::waitFor([&] { return speed->value() == 7; }, 3000)) << speed->value();
+    for (int k = 0; k < 2; ++k) QTest::keyClick(&controller, Qt::Key_Minus);
+    EXPECT_TRUE(testing_support::waitFor([&] { return speed->value() == 9; }, 3000)) << speed->value();
 }
 
 TEST(ImageViewPainting, ShowsThePictureAndTheWindowColourAroundIt) {
