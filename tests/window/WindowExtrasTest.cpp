@@ -7,6 +7,7 @@
 #include "TestWindows.h"
 #include "window/quendra/Controller.h"
 #include "window/tolvika/Controller.h"
+#include "plot/Plotter.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,31 @@ TEST_F(TolvikaExtras, HistoryHasOneAliveCountPerEntry) {
     const std::string csv = folder.read("h.csv");
     EXPECT_EQ(csv.substr(csv.find("step,")), "step,alive\n0," + std::to_string(static_cast<int>(alive[0])) + "\n1," +
                                                  std::to_string(static_cast<int>(alive[1])) + "\n");
+}
+
+// Mean and Variance show the whole number, however large: a figure wider than its field is
+// written so that it fits rather than cut at its left end.
+TEST_F(TolvikaExtras, MeanAndVarianceShowTheWholeNumber) {
+    // A random start takes the lattice view's size: 1200 x 800 cells of one pixel.
+    control<QSlider>("sliderCellSize")->setValue(1);
+    controller.latticeWindow()->resize(1200, 800);
+    controller.latticeWindow()->layout()->activate();
+    click("btnStart");
+    click("btnStep");
+    click("btnStep");
+    tolvika::Plotter plotter;
+    plotter.setupAnalysisVariables(controller.flatSimulation().history(0));
+    ASSERT_GT(plotter.getVariance(), 1e9) << "a figure wider than the field";
+    for (const auto& [name, value] : {std::pair{"lblAverage", plotter.getAverage()},
+                                      std::pair{"lblVariance", plotter.getVariance()}}) {
+        SCOPED_TRACE(name);
+        const QLineEdit* field = control<QLineEdit>(name);
+        const QString shown = field->text();
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->contentsRect().width() - 4) << shown.toStdString();
+        bool number = false;
+        EXPECT_NEAR(shown.toDouble(&number), value, value * 1e-4) << shown.toStdString();
+        EXPECT_TRUE(number) << shown.toStdString();
+    }
 }
 
 // ---- RLE patterns ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "support/Trace.h"
 #include "ui_TolvikaController.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <cmath>
@@ -12,8 +14,18 @@
 namespace tolvika {
 namespace {
 
-QString statistic(double value) {
-    return std::isnan(value) ? QStringLiteral("—") : QString::asprintf("%.4lf", value);
+// A figure with four decimals when its field shows it whole, else in as many significant digits
+// of scientific notation as fit: a field scrolled to the end would hide the leading digits.
+void showStatistic(QLineEdit& field, double value) {
+    QString text = std::isnan(value) ? QStringLiteral("—") : QString::asprintf("%.4lf", value);
+    const QMargins margins = field.textMargins();
+    // A line edit keeps 2 pixels free on either side of its text.
+    const int room = field.contentsRect().width() - margins.left() - margins.right() - 4;
+    const QFontMetrics metrics = field.fontMetrics();
+    for (int digits = 6; !std::isnan(value) && digits >= 0 && metrics.horizontalAdvance(text) > room; --digits)
+        text = QString::asprintf("%.*e", digits, value);
+    field.setText(text);
+    field.setCursorPosition(0);
 }
 
 }  // namespace
@@ -101,8 +113,8 @@ void Traits::drawPlot(Ui& ui, Plotter& plotter, const Sim& sim, int width, int h
     plotter.setWidth(width);
     plotter.setHeight(height);
     plotter.setupAnalysisVariables(sim.history(0));
-    ui.lblAverage->setText(statistic(plotter.getAverage()));
-    ui.lblVariance->setText(statistic(plotter.getVariance()));
+    showStatistic(*ui.lblAverage, plotter.getAverage());
+    showStatistic(*ui.lblVariance, plotter.getVariance());
     ui.imgViewPlot->setImage(plotter.getInitialPlot().image());
 }
 
