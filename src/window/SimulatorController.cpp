@@ -168,6 +168,18 @@ void SimulatorController::wireCommonControls(const CommonControls& c) {
     for (QLineEdit* field : c.ruleFields)
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(c.rulePattern)), field));
     for (QLineEdit* field : {c.txtWidth, c.txtHeight}) field->setValidator(new QIntValidator(0, 1 << 26, field));
+    // Whole numbers only; how large they may be is checked when they are used, with a reason.
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    for (QLineEdit* field : {c.txtSeed, c.txtGoToStep}) field->setValidator(new QRegularExpressionValidator(digits, field));
+    // A field that only shows a value looks like the panel around it and takes no focus, so that
+    // nobody types into it thinking it an input.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (!field->isReadOnly()) continue;
+        field->setFocusPolicy(Qt::NoFocus);
+        QPalette look = field->palette();
+        look.setColor(QPalette::Base, palette().color(QPalette::Window));
+        field->setPalette(look);
+    }
     for (int i = 0; i < c.popupFType->count(); ++i) c.popupFType->setItemData(i, i);
     for (int i = 0; i < c.popupOrientation->count(); ++i) c.popupOrientation->setItemData(i, i);
     for (int i = 0; i < c.popupPaintState->count() && i < static_cast<int>(c.paintStates.size()); ++i)

@@ -168,6 +168,34 @@ void expectCellSizeShown(Controller& controller, const char* slider) {
     EXPECT_TRUE(shown->isReadOnly());
 }
 
+// A field that shows a value but takes no typing (counters, the tau and density values, cell
+// size, speed) neither takes the focus nor looks like an input; Seed and Go to step take digits
+// only, as the rule fields take only what a rule can hold.
+template <class Controller>
+void expectOnlyInputsLookTypable(Controller& controller) {
+    int shown = 0;
+    for (QLineEdit* field : controller.template findChildren<QLineEdit*>()) {
+        if (!field->isReadOnly()) continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        ++shown;
+        EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(field->palette().color(QPalette::Base), controller.palette().color(QPalette::Window));
+    }
+    EXPECT_GE(shown, 8);
+    for (const char* name : {"txtSeed", "txtGoToStep"}) {
+        SCOPED_TRACE(name);
+        auto* field = controller.template findChild<QLineEdit*>(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_NE(field->focusPolicy(), Qt::NoFocus);
+        field->clear();
+        QTest::keyClicks(field, "1x2 -3e");
+        EXPECT_EQ(field->text(), "123");
+        field->clear();
+    }
+}
+TEST_F(TolvikaExtras, OnlyInputsLookTypable) { expectOnlyInputsLookTypable(controller); }
+TEST_F(QuendraExtras, OnlyInputsLookTypable) { expectOnlyInputsLookTypable(controller); }
+
 TEST_F(TolvikaExtras, TheCellSizeShowsItsValue) { expectCellSizeShown(controller, "sliderCellSize"); }
 TEST_F(QuendraExtras, TheCellSizeShowsItsValue) { expectCellSizeShown(controller, "sliderSize"); }
 
