@@ -4,6 +4,9 @@
 #include "support/Trace.h"
 #include "ui_VorlaneController.h"
 
+#include <QEvent>
+#include <QFileInfo>
+
 namespace vorlane {
 
 Controller::Controller(desktop::UserDialogs& dialogs, const QString& systemPath)
@@ -21,6 +24,25 @@ Controller::Controller(desktop::UserDialogs& dialogs, const QString& systemPath)
     connect(ui_->btnTolvika, &QPushButton::clicked, this, &Controller::clickRunTolvika);
     connect(ui_->btnHelp, &QPushButton::clicked, this, &Controller::clickHelp);
     ui_->btnHelp->setShortcut(QKeySequence::HelpContents);
+    offerBrennic();
+}
+
+void Controller::changeEvent(QEvent* event) {
+    // Coming back to the launcher, perhaps after putting Brennic in place.
+    if (event->type() == QEvent::ActivationChange) offerBrennic();
+    QWidget::changeEvent(event);
+}
+
+void Controller::offerBrennic() {
+    const QFileInfo program(brennicPath_);
+    const bool running = brennicInstance_ && !brennicInstance_->isTerminated();
+    const bool there = running || (program.isFile() && program.isExecutable());
+    ui_->btnBrennic->setEnabled(there);
+    ui_->btnBrennic->setToolTip(
+        there ? QString()
+              : QStringLiteral("Brennic is not installed: it is not part of this suite, and is started from here "
+                               "once its program is at %1.")
+                    .arg(brennicPath_));
 }
 
 Controller::~Controller() = default;

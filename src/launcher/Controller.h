@@ -45,8 +45,15 @@ public:
     const QString& quendraPath() const { return quendraPath_; }
     const QString& tolvikaPath() const { return tolvikaPath_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     static void startOrActivate(std::unique_ptr<ProgramHandle>& instance, const QString& path, bool speaksChannel);
+
+    // Brennic is not part of the suite: its button is offered only while there is a program to
+    // start (or one started runs), and otherwise says where it is looked for.
+    void offerBrennic();
 
     std::unique_ptr<Ui::VorlaneController> ui_;
     desktop::UserDialogs& dialogs_;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -169,6 +170,26 @@ TEST_F(Launcher, AMissingProgramLeavesTheHandleEmptyUntilItIsThere) {
     // Without a channel, the request to quit is a termination signal.
     traceOf([&] { controller->terminateProcess(); });
     ASSERT_TRUE(waitFor([&] { return lines(log("Brennic")).find("terminated") != std::string::npos; }));
+}
+
+// Brennic is not part of the suite: without it, its button is greyed out and says why, and it
+// comes back once the program is there and the launcher's window is active again.
+TEST_F(Launcher, TheBrennicButtonSaysWhenBrennicIsNotThere) {
+    auto* button = controller->findChild<QPushButton*>("btnBrennic");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    std::filesystem::remove(subsystems / "Brennic");
+    traceOf([&] { controller = std::make_unique<vorlane::Controller>(dialogs, QString::fromStdString(suite.string())); });
+    button = controller->findChild<QPushButton*>("btnBrennic");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_NE(button->toolTip().indexOf("not installed"), -1) << button->toolTip().toStdString();
+    EXPECT_NE(button->toolTip().indexOf(controller->brennicPath()), -1) << button->toolTip().toStdString();
+
+    install(STAND_IN_BRENNIC, "Brennic");
+    QEvent activated(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(controller.get(), &activated);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(button->toolTip().isEmpty()) << button->toolTip().toStdString();
 }
 
 TEST_F(Launcher, HelpOpensTheManualBesideTheLauncherOrSaysWhyNot) {
