@@ -410,6 +410,19 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// One turn of a memory-against-plain case: a step to warm up, then kSweepTimedSteps steps
+// timed on this thread's clock; `best` keeps the fastest turn. Answers the turn's seconds.
+template <class StepOnce>
+double timedTurn(StepOnce stepOnce, double& best) {
+    stepOnce();
+    const double start = threadSeconds();
+    for (int k = 0; k < kSweepTimedSteps; ++k) stepOnce();
+    benchmark::ClobberMemory();
+    const double seconds = threadSeconds() - start;
+    if (best == 0 || seconds < best) best = seconds;
+    return seconds;
+}
+
 std::string sweepName(const char* automaton, int type, int tau) {
     return std::string("MemoryVsPlain/") + automaton + "/type" + std::to_string(type) + "/tau" + std::to_string(tau);
 }
@@ -459,18 +472,9 @@ void registerSweepCase(const char* automaton, int type, int tau, MakeMemory make
         }
         double memoryBest = 0;
         double plainBest = 0;
-        auto timed = [](auto& lattice, double& best) {
-            lattice.evolution();
-            const double start = threadSeconds();
-            for (int k = 0; k < kSweepTimedSteps; ++k) lattice.evolution();
-            benchmark::ClobberMemory();
-            const double seconds = threadSeconds() - start;
-            if (best == 0 || seconds < best) best = seconds;
-            return seconds;
-        };
         for (auto _ : state) {
-            state.SetIterationTime(timed(memory, memoryBest));
-            timed(plain, plainBest);
+            state.SetIterationTime(timedTurn([&] { memory.evolution(); }, memoryBest));
+            timedTurn([&] { plain.evolution(); }, plainBest);
         }
         const double turnCells = static_cast<double>(kSweepTimedSteps) * static_cast<double>(cells);
         state.SetItemsProcessed(state.iterations() * kSweepTimedSteps * cells);
@@ -559,18 +563,9 @@ void registerPackedSweepCase(const char* automaton, int type, int tau, MakeMemor
         }
         double memoryBest = 0;
         double plainBest = 0;
-        auto timed = [](auto& lattice, double& best) {
-            lattice.step();
-            const double start = threadSeconds();
-            for (int k = 0; k < kSweepTimedSteps; ++k) lattice.step();
-            benchmark::ClobberMemory();
-            const double seconds = threadSeconds() - start;
-            if (best == 0 || seconds < best) best = seconds;
-            return seconds;
-        };
         for (auto _ : state) {
-            state.SetIterationTime(timed(*turns.memory, memoryBest));
-            timed(*turns.plain, plainBest);
+            state.SetIterationTime(timedTurn([&] { turns.memory->step(); }, memoryBest));
+            timedTurn([&] { turns.plain->step(); }, plainBest);
         }
         const double turnCells = static_cast<double>(kSweepTimedSteps) * static_cast<double>(cells);
         state.SetItemsProcessed(state.iterations() * kSweepTimedSteps * cells);

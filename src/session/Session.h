@@ -174,12 +174,9 @@ public:
     void applyMedium(int side, const Medium& m) {
         Sim& sim = run().side(side);
         // The same medium again changes nothing a later step sees, so the watch for repeats goes on.
-        const std::string before = Say::settings(sim, false);
-        if (m.memory)
-            sim.switchToMemory(m.rule, m.tau, m.functionType);
-        else
-            sim.switchToPlain(m.rule);
-        if (Say::settings(sim, false) != before) rewatch_ = true;
+        const bool changed =
+            m.memory ? sim.switchToMemory(m.rule, m.tau, m.functionType) : sim.switchToPlain(m.rule);
+        if (changed) rewatch_ = true;
     }
 
     /// One step of every side, with its history and damage entries; watched for repeats when

@@ -177,8 +177,8 @@ public:
     /// Makes the plain lattice active with `rule`, carrying the cells over from the memory
     /// lattice when that was active. The plain lattice's counters follow at its next step.
     /// Back's copies stay when the switch leaves the medium as it was (Run and Play apply the
-    /// panel again before each run).
-    void switchToPlain(const Rule& rule) {
+    /// panel again before each run). Answers whether it changed anything a later step reads.
+    bool switchToPlain(const Rule& rule) {
         settle();
         const auto before = medium();
         if (latticeType_ != kPlain) {
@@ -187,14 +187,14 @@ public:
         }
         A::applyRule(plain_, rule);
         latticeType_ = kPlain;
-        if (medium() != before) forgetSteps();
+        return changedFrom(before);
     }
 
     /// Makes the memory lattice active with `rule`, depth `tau` and `functionType`, carrying the
     /// cells over from the plain lattice when that was active; the memory then starts from those
     /// cells, so the first step with memory sees them rather than an empty history. Back's
-    /// copies stay as for switchToPlain.
-    void switchToMemory(const Rule& rule, int tau, int functionType) {
+    /// copies stay, and the answer is, as for switchToPlain.
+    bool switchToMemory(const Rule& rule, int tau, int functionType) {
         settle();
         const auto before = medium();
         if (order_.typeOnSwitch == TypeOnSwitch::BeforeCarry) memory_.setFunctionType(functionType);
@@ -208,7 +208,7 @@ public:
         memory_.changeTau(tau);
         A::applyRule(memory_, rule);
         if (order_.typeOnSwitch == TypeOnSwitch::Last) memory_.setFunctionType(functionType);
-        if (medium() != before) forgetSteps();
+        return changedFrom(before);
     }
 
     /// Makes the plain lattice active with a new rule; its cells are not carried over.
@@ -397,6 +397,14 @@ private:
         return std::tuple(latticeType_, A::ruleOf(activeBytes()), memory ? memory_.getTau() : 0,
                           memory ? memory_.functionType() : 0, memory ? memory_.choiceType() : 0,
                           memory && memory_.choiceFitsHistory(), memory ? memory_.times() : 0);
+    }
+
+    // After a switch: Back's copies go when the medium is no longer the one `before` was.
+    template <class Medium>
+    bool changedFrom(const Medium& before) {
+        if (medium() == before) return false;
+        forgetSteps();
+        return true;
     }
 
     // Called before anything but a step changes the lattice, which then reads its bytes.

@@ -1,5 +1,6 @@
 // Where each side of a session repeats: the words the window shows, against every state kept,
 // and when the watch starts afresh.
+#include "StateBytes.h"
 #include "SessionTraits.h"
 
 #include <map>
@@ -11,23 +12,6 @@ using session_testing::SessionTest;
 template <class A>
 class Repeats : public SessionTest<A> {};
 TYPED_TEST_SUITE(Repeats, session_testing::Automata);
-
-// The whole state of a simulation as bytes: cells and, with memory, how far the history has
-// filled and every entry.
-template <class A>
-std::string stateBytes(const simulation::Simulation<A>& sim) {
-    std::string bytes;
-    auto append = [&](const automata::Grid& grid) {
-        for (const automata::Cell cell : grid.cells()) bytes.push_back(static_cast<char>(cell));
-    };
-    append(sim.active().evolutionSpace());
-    if (sim.latticeType() != simulation::kPlain) {
-        const auto& memory = sim.memoryLattice();
-        bytes.push_back(static_cast<char>(std::min(memory.times(), memory.getTau() - 1)));
-        for (int entry = 0; entry < memory.getTau(); ++entry) append(memory.history().layer(entry));
-    }
-    return bytes;
-}
 
 // The words of the first repeat among the states seen, by step, or of none up to `step`.
 std::string wordsOf(const std::map<std::string, int>& seen, const std::string& now, int step) {
@@ -47,7 +31,7 @@ TYPED_TEST(Repeats, EachComparedSideSaysWhereItRepeats) {
     std::array<std::map<std::string, int>, 2> seen;
     std::array<std::string, 2> expected;
     std::array<bool, 2> repeated{};
-    for (int side = 0; side < 2; ++side) seen[side].emplace(stateBytes(s.simulation(side)), 0);
+    for (int side = 0; side < 2; ++side) seen[side].emplace(testing_support::stateBytes(s.simulation(side)), 0);
     for (int step = 1; step <= 3000 && !(repeated[0] && repeated[1]); ++step) {
         this->advance(s, 1);
         // The same media again, as Run applies them, leave the watch going.
@@ -55,7 +39,7 @@ TYPED_TEST(Repeats, EachComparedSideSaysWhereItRepeats) {
             for (int side = 0; side < 2; ++side) s.applyMedium(side, side == 0 ? this->plain() : this->memory(3, 0));
         for (int side = 0; side < 2; ++side) {
             if (repeated[side]) continue;
-            const std::string now = stateBytes(s.simulation(side));
+            const std::string now = testing_support::stateBytes(s.simulation(side));
             const std::string words = wordsOf(seen[side], now, step);
             repeated[side] = words.starts_with("Repeats");
             if (repeated[side]) expected[side] = words;

@@ -1,5 +1,6 @@
 // The repeat detector against a detector that keeps every state, and the repeats of known
 // patterns.
+#include "StateBytes.h"
 #include "simulation/Automata.h"
 #include "simulation/RepeatDetector.h"
 
@@ -23,23 +24,6 @@ using testing_support::gridOf;
 using testing_support::traceOf;
 
 namespace {
-
-// The whole state of `sim` as bytes: the lattice kind, the cells and, with memory, how far the
-// history has filled and every entry.
-template <class A>
-std::string stateBytes(const simulation::Simulation<A>& sim) {
-    std::string bytes(1, static_cast<char>(sim.latticeType()));
-    auto append = [&](const automata::Grid& grid) {
-        for (const automata::Cell cell : grid.cells()) bytes.push_back(static_cast<char>(cell));
-    };
-    append(sim.active().evolutionSpace());
-    if (sim.latticeType() != simulation::kPlain) {
-        const auto& memory = sim.memoryLattice();
-        bytes.push_back(static_cast<char>(std::min(memory.times(), memory.getTau() - 1)));
-        for (int entry = 0; entry < memory.getTau(); ++entry) append(memory.history().layer(entry));
-    }
-    return bytes;
-}
 
 // Keeps every state it is shown and answers the first that comes again.
 class EveryState {
@@ -66,12 +50,12 @@ std::optional<Repeat> compareDetectors(simulation::Simulation<A>& sim, int steps
     simulation::RepeatDetector<A> detector;
     detector.watch(sim);
     const int origin = sim.times();
-    brute.see(stateBytes(sim), origin);
+    brute.see(testing_support::stateBytes(sim), origin);
     int until = origin + steps;
     bool bounded = false;
     for (int step = origin + 1; step <= until; ++step) {
         sim.step();
-        brute.see(stateBytes(sim), step);
+        brute.see(testing_support::stateBytes(sim), step);
         detector.observe(sim);
         if (!brute.repeat()) {
             EXPECT_FALSE(detector.repeat()) << "reported at step " << step << " before any state came again";

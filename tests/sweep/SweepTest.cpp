@@ -1,5 +1,6 @@
 // Sweeps run in this process: statistics against the history they summarise, shards against
 // the whole, the numbering of runs, single runs repeated alone and configuration-file starts.
+#include "StateBytes.h"
 #include "excitable/LatticeWMemory.h"
 #include "simulation/Automata.h"
 #include "sweep/PopulationStats.h"
@@ -314,26 +315,6 @@ TEST(SweepProgress, TheLineShowsShareRunsAndTimeLeft) {
 
 }  // namespace
 
-namespace {
-
-// The whole state of a Life-like simulation as bytes: cells, how far the history has filled
-// and every entry.
-std::string lifeState(const simulation::LifeSimulation& sim) {
-    std::string bytes;
-    auto append = [&](const automata::Grid& grid) {
-        for (const automata::Cell cell : grid.cells()) bytes.push_back(static_cast<char>(cell));
-    };
-    append(sim.active().evolutionSpace());
-    if (sim.latticeType() != simulation::kPlain) {
-        const auto& memory = sim.memoryLattice();
-        bytes.push_back(static_cast<char>(std::min(memory.times(), memory.getTau() - 1)));
-        for (int entry = 0; entry < memory.getTau(); ++entry) append(memory.history().layer(entry));
-    }
-    return bytes;
-}
-
-}  // namespace
-
 TEST(SweepCycles, EachRowEndsInTheFirstRepeatOfItsRun) {
     const int steps = 150;
     const std::string common = "--simulator tolvika --rows 7 --columns 6 --steps " + std::to_string(steps) +
@@ -358,11 +339,11 @@ TEST(SweepCycles, EachRowEndsInTheFirstRepeatOfItsRun) {
                     sim.startRandomWithMemory(6, 7, static_cast<int>(rows.number(r, "tau")),
                                               static_cast<int>(rows.number(r, "function_type")), rule, densities, seed);
             });
-            std::map<std::string, int> seen{{lifeState(sim), 0}};
+            std::map<std::string, int> seen{{testing_support::stateBytes(sim), 0}};
             std::optional<std::pair<int, int>> first;
             for (int step = 1; step <= steps && !first; ++step) {
                 sim.step();
-                const auto [at, fresh] = seen.emplace(lifeState(sim), step);
+                const auto [at, fresh] = seen.emplace(testing_support::stateBytes(sim), step);
                 if (!fresh) first = std::pair{at->second, step - at->second};
             }
             if (rows.at(r, "period").empty()) {
